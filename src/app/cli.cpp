@@ -1,0 +1,7 @@
+#include "app/cli.h"
+
+namespace numivo {
+
+int RunMain(int, char**) { return 0; }
+
+}  // namespace numivo

@@ -1,0 +1,190 @@
+#include "platform/event_system.h"
+
+#include <algorithm>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+
+namespace numivo {
+
+namespace {
+
+template <class Handler>
+GameObject* FindHandlerUpwards(GameObject* go) {
+    for (; go; go = go->parent())
+        for (auto& c : go->components())
+            if (c->isActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) return go;
+    return nullptr;
+}
+
+template <class Handler, class Fn>
+void SendTo(GameObject* go, Fn fn) {
+    if (!go) return;
+    // Handlers may add components: walk by index.
+    for (std::size_t i = 0; i < go->components().size(); ++i) {
+        Component* c = go->components()[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<Handler*>(c)) fn(*h);
+    }
+}
+
+Rect ScreenBounds(const RectTransform& t, const Affine2& worldToScreen) {
+    Vec2 corners[4];
+    t.GetWorldCorners(corners);
+    Vec2 lo = worldToScreen.Apply(corners[0]), hi = lo;
+    for (int i = 1; i < 4; ++i) {
+        Vec2 p = worldToScreen.Apply(corners[i]);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+Rect Intersect(Rect a, Rect b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {}
+
+void EventSystem::CollectFrom(GameObject* go, int sortKey, float alpha, bool blocks, bool clipped, Rect clip,
+                              std::vector<std::pair<int, DrawItem>>& out) const {
+    if (!go->activeInHierarchy()) return;
+    for (auto& c : go->components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+            if (canvas->overrideSorting || canvas->isRootCanvas()) sortKey = canvas->sortingOrder;
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+            alpha *= group->alpha;
+            blocks = blocks && group->blocksRaycasts;
+        } else if (dynamic_cast<RectMask2D*>(c.get())) {
+            Camera* cam = engine_.mainCamera();
+            if (cam) {
+                Rect r = ScreenBounds(go->transform(), cam->WorldToScreen());
+                clip = clipped ? Intersect(clip, r) : r;
+                clipped = true;
+            }
+        }
+    }
+    for (auto& c : go->components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back({sortKey, {g, alpha, blocks, clipped, clip}});
+    }
+    for (GameObject* child : go->children()) CollectFrom(child, sortKey, alpha, blocks, clipped, clip, out);
+}
+
+void EventSystem::CollectDrawItems(std::vector<DrawItem>& out) const {
+    sortScratch_.clear();
+    for (GameObject* root : engine_.roots()) CollectFrom(root, 0, 1, true, false, {}, sortScratch_);
+    std::stable_sort(sortScratch_.begin(), sortScratch_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.clear();
+    for (auto& [key, item] : sortScratch_) out.push_back(item);
+}
+
+GameObject* EventSystem::Raycast(Vec2 screen) const {
+    Camera* cam = engine_.mainCamera();
+    if (!cam) return nullptr;
+    Affine2 w2s = cam->WorldToScreen();
+    CollectDrawItems(scratch_);
+    for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it) {
+        const DrawItem& item = *it;
+        if (!item.graphic->raycastTarget || !item.blocksRaycasts) continue;
+        if (item.clipped && !item.clipRect.Contains(screen)) continue;
+        if (item.graphic->HitTest(screen, w2s)) return item.graphic->gameObject();
+    }
+    return nullptr;
+}
+
+bool EventSystem::IsPointerOverUI() const { return Raycast(engine_.input().mousePosition()) != nullptr; }
+
+void EventSystem::Process() {
+    if (!enabled) return;
+    const InputState& in = engine_.input();
+    if (in.touchCount() == 0) return;
+    Touch t = in.GetTouch(0);
+    switch (t.phase) {
+        case TouchPhase::Began: PointerDown(t.position); break;
+        case TouchPhase::Moved: PointerMove(t.position); break;
+        case TouchPhase::Stationary: break;
+        case TouchPhase::Ended: PointerUp(t.position, false); break;
+        case TouchPhase::Canceled: PointerUp(t.position, true); break;
+    }
+}
+
+void EventSystem::PointerDown(Vec2 p) {
+    data_ = {};
+    data_.position = data_.pressPosition = p;
+    data_.pointerCurrentRaycast = Raycast(p);
+    data_.eligibleForClick = true;
+    pressed_ = true;
+    GameObject* hit = data_.pointerCurrentRaycast;
+    GameObject* down = FindHandlerUpwards<IPointerDownHandler>(hit);
+    // The press belongs to the object that takes the down event, or else to the one that clicks.
+    GameObject* press = down ? down : FindHandlerUpwards<IPointerClickHandler>(hit);
+    GameObject* drag = FindHandlerUpwards<IDragHandler>(hit);
+    downId_ = down ? down->id() : ObjectId{};
+    pressId_ = press ? press->id() : ObjectId{};
+    dragId_ = drag ? drag->id() : ObjectId{};
+    data_.pointerPress = press;
+    data_.pointerDrag = drag;
+    SendTo<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
+}
+
+void EventSystem::RefreshTargets() {
+    // Objects may have been destroyed since the press: only live ones take events.
+    data_.pointerPress = engine_.ResolveObject(pressId_);
+    data_.pointerDrag = engine_.ResolveObject(dragId_);
+}
+
+void EventSystem::PointerMove(Vec2 p) {
+    if (!pressed_) return;
+    data_.delta = p - data_.position;
+    data_.position = p;
+    RefreshTargets();
+    if (!data_.pointerDrag) return;
+    if (!data_.dragging) {
+        if ((p - data_.pressPosition).Length() < dragThreshold) return;
+        data_.dragging = true;
+        SendTo<IDragHandler>(data_.pointerDrag, [&](IDragHandler& h) { h.OnBeginDrag(data_); });
+        // A drag taken by another object (a list around a button) ends the button's press.
+        RefreshTargets();
+        if (data_.pointerPress && data_.pointerPress != data_.pointerDrag) {
+            SendTo<IPointerUpHandler>(data_.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+            pressId_ = downId_ = {};
+            data_.pointerPress = nullptr;
+        }
+        data_.eligibleForClick = false;
+    }
+    RefreshTargets();
+    SendTo<IDragHandler>(data_.pointerDrag, [&](IDragHandler& h) { h.OnDrag(data_); });
+}
+
+void EventSystem::PointerUp(Vec2 p, bool cancelled) {
+    if (!pressed_) return;
+    pressed_ = false;
+    data_.delta = p - data_.position;
+    data_.position = p;
+    RefreshTargets();
+    GameObject* press = data_.pointerPress;
+    SendTo<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+    RefreshTargets();
+    press = data_.pointerPress;
+    if (!cancelled && data_.eligibleForClick && press) {
+        GameObject* now = Raycast(p);
+        data_.pointerCurrentRaycast = now;
+        if (now && (now == press || now->IsDescendantOf(press)))
+            SendTo<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
+    }
+    RefreshTargets();
+    if (data_.dragging && data_.pointerDrag)
+        SendTo<IDragHandler>(data_.pointerDrag, [&](IDragHandler& h) { h.OnEndDrag(data_); });
+    data_.dragging = false;
+    data_.pointerPress = data_.pointerDrag = nullptr;
+    pressId_ = dragId_ = downId_ = {};
+}
+
+}  // namespace numivo

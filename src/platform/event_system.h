@@ -1,0 +1,61 @@
+// The pointer-event system: sends down, up, click and drag events from the one pointer to the
+// topmost raycast target under it, and answers whether the pointer is over the user interface.
+// It also owns the scene's drawing order, which the renderer and the raycast share.
+#pragma once
+
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace numivo {
+
+class Engine;
+
+// One graphic in drawing order, with what its ancestors impose on it.
+struct DrawItem {
+    const Graphic* graphic = nullptr;
+    float alpha = 1;            // product of the enclosing canvas groups' alphas
+    bool blocksRaycasts = true; // false inside a canvas group that lets the pointer through
+    bool clipped = false;       // inside a RectMask2D
+    Rect clipRect;              // screen pixels
+};
+
+class EventSystem {
+public:
+    explicit EventSystem(Engine& engine);
+
+    // Engine hook: turns this frame's pointer changes into events.
+    void Process();
+
+    // Whether the pointer is over a raycast target now (the launcher ignores such touches).
+    bool IsPointerOverUI() const;
+    // The topmost raycast target under the screen point, or nullptr.
+    GameObject* Raycast(Vec2 screen) const;
+
+    // Every active graphic of the scene, in drawing order (first drawn first).
+    void CollectDrawItems(std::vector<DrawItem>& out) const;
+
+    // How far the pointer moves (screen pixels) before a press becomes a drag; the engine sets it
+    // to 10 reference pixels for the screen size.
+    float dragThreshold = 10;
+    bool enabled = true;
+    const PointerEventData& pointer() const { return data_; }
+
+private:
+    void PointerDown(Vec2 p);
+    void PointerMove(Vec2 p);
+    void PointerUp(Vec2 p, bool cancelled);
+    void CollectFrom(GameObject* go, int sortKey, float alpha, bool blocks, bool clipped, Rect clip,
+                     std::vector<std::pair<int, DrawItem>>& out) const;
+
+    Engine& engine_;
+    PointerEventData data_;
+    void RefreshTargets();
+    bool pressed_ = false;
+    ObjectId downId_, pressId_, dragId_;
+    mutable std::vector<DrawItem> scratch_;
+    mutable std::vector<std::pair<int, DrawItem>> sortScratch_;
+};
+
+}  // namespace numivo

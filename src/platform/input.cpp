@@ -1,0 +1,97 @@
+#include "platform/input.h"
+
+#include "platform/engine.h"
+
+namespace numivo {
+
+void InputState::Reset() {
+    queue_.clear();
+    for (KeyState& k : keys_) k = {};
+    if (touchActive_ && phase_ != TouchPhase::Ended && phase_ != TouchPhase::Canceled) {
+        // A held pointer is cancelled, so nothing treats it as a release on a target.
+        phase_ = TouchPhase::Canceled;
+    } else {
+        touchActive_ = false;
+    }
+}
+
+void InputState::BeginFrame() {
+    for (KeyState& k : keys_) k.down = k.up = false;
+    // A touch that ended last frame is gone now.
+    if (touchActive_ && (phase_ == TouchPhase::Ended || phase_ == TouchPhase::Canceled)) touchActive_ = false;
+    previousPosition_ = position_;
+    bool pointerChanged = false;  // began, ended or cancelled this frame
+    bool moved = false;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> keyChanged{};
+
+    while (!queue_.empty()) {
+        const InputEvent& e = queue_.front();
+        switch (e.type) {
+            case InputEvent::Type::PointerDown:
+                if (pointerChanged) goto next_frame;
+                if (touchActive_) break;  // multi-touch is off: a second press is ignored
+                touchActive_ = true;
+                phase_ = TouchPhase::Began;
+                position_ = previousPosition_ = e.position;
+                pointerChanged = true;
+                break;
+            case InputEvent::Type::PointerMove:
+                if (pointerChanged && touchActive_ && phase_ != TouchPhase::Began) goto next_frame;
+                position_ = e.position;
+                moved = true;
+                break;
+            case InputEvent::Type::PointerUp:
+            case InputEvent::Type::PointerCancel:
+                if (pointerChanged) goto next_frame;
+                if (!touchActive_) break;
+                position_ = e.type == InputEvent::Type::PointerUp ? e.position : position_;
+                phase_ = e.type == InputEvent::Type::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
+                pointerChanged = true;
+                break;
+            case InputEvent::Type::KeyDown:
+            case InputEvent::Type::KeyUp: {
+                std::size_t i = Index(e.key);
+                if (keyChanged[i]) goto next_frame;
+                KeyState& k = keys_[i];
+                bool down = e.type == InputEvent::Type::KeyDown;
+                if (down && !k.held) {
+                    k.held = k.down = true;
+                    keyChanged[i] = true;
+                } else if (!down && k.held) {
+                    k.held = false;
+                    k.up = true;
+                    keyChanged[i] = true;
+                }
+                break;
+            }
+        }
+        queue_.pop_front();
+    }
+next_frame:
+    if (touchActive_ && !pointerChanged) {
+        phase_ = (moved && position_ != previousPosition_) ? TouchPhase::Moved : TouchPhase::Stationary;
+    }
+}
+
+Touch InputState::GetTouch(int index) const {
+    Touch t;
+    if (index != 0 || !touchActive_) return t;
+    t.fingerId = 0;
+    t.position = position_;
+    t.deltaPosition = position_ - previousPosition_;
+    t.phase = phase_;
+    return t;
+}
+
+int Input::touchCount() { return Engine::Current()->input().touchCount(); }
+Touch Input::GetTouch(int index) { return Engine::Current()->input().GetTouch(index); }
+bool Input::GetMouseButtonDown(int b) { return Engine::Current()->input().GetMouseButtonDown(b); }
+bool Input::GetMouseButton(int b) { return Engine::Current()->input().GetMouseButton(b); }
+bool Input::GetMouseButtonUp(int b) { return Engine::Current()->input().GetMouseButtonUp(b); }
+Vec2 Input::mousePosition() { return Engine::Current()->input().mousePosition(); }
+bool Input::GetKeyDown(Key k) { return Engine::Current()->input().GetKeyDown(k); }
+bool Input::GetKey(Key k) { return Engine::Current()->input().GetKey(k); }
+bool Input::GetKeyUp(Key k) { return Engine::Current()->input().GetKeyUp(k); }
+bool Input::GetBackKeyDown() { return Engine::Current()->input().GetBackKeyDown(); }
+
+}  // namespace numivo

@@ -1,0 +1,114 @@
+// Services of the operating system that the game uses: opening an address in the browser or the
+// mail application, quitting, the device's model and OS strings, the local clock and a random
+// source. The clock and the random source are injectable so that tests and scripts repeat exactly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace numivo {
+
+// A local date and time (the device's own time zone), to the second.
+struct LocalDateTime {
+    int year = 1970, month = 1, day = 1;  // month 1..12, day 1..31
+    int hour = 0, minute = 0, second = 0;
+    bool operator==(const LocalDateTime&) const = default;
+    // Seconds since 1970-01-01 00:00:00 counted on the local calendar (no time-zone shift).
+    std::int64_t LocalEpochSeconds() const;
+    // Whole days since 1970-01-01 on the local calendar.
+    std::int64_t LocalDayNumber() const;
+    static LocalDateTime FromLocalEpochSeconds(std::int64_t seconds);
+    // Parses "YYYY-MM-DDTHH:MM:SS" (a space also separates date and time); nullopt when invalid.
+    static std::optional<LocalDateTime> Parse(std::string_view text);
+    // "YYYY-MM-DDTHH:MM:SS".
+    std::string ToString() const;
+};
+
+// The local clock. By default it reads the system's local time; once fixed with SetFixedStart it
+// starts at that time and runs on with the frames (Advance), so a script sees midnight pass at
+// exactly the frame it expects.
+class Clock {
+public:
+    LocalDateTime Now() const;
+    std::int64_t NowLocalEpochSeconds() const;
+    void SetFixedStart(const LocalDateTime& start);
+    bool fixed() const { return fixed_; }
+    // Called by the engine each frame with the unscaled frame time.
+    void Advance(double seconds);
+
+private:
+    bool fixed_ = false;
+    double fixedSeconds_ = 0;  // local epoch seconds of the fixed clock
+};
+
+// A seedable random source with a fully specified algorithm (the same numbers on every platform
+// and standard library for the same seed).
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 0);  // 0: seeded from the system's entropy
+    void Seed(std::uint64_t seed);
+    std::uint64_t seed() const { return seed_; }
+    std::uint64_t NextU64();
+    // A uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+    int Range(int minInclusive, int maxExclusive);
+    // A uniform float in [minInclusive, maxInclusive].
+    float Range(float minInclusive, float maxInclusive);
+    // A uniform float in [0, 1].
+    float value();
+
+private:
+    std::uint64_t seed_ = 0;
+    std::uint64_t state_[4] = {};
+};
+
+class OsServices {
+public:
+    virtual ~OsServices() = default;
+    // Opens an http(s) or mailto address with the system's application; false when it could not
+    // be handed over.
+    virtual bool OpenURL(std::string_view url) = 0;
+    virtual std::string DeviceModel() const = 0;
+    virtual std::string OperatingSystem() const = 0;
+    // A folder the game may write temporary files into (ends without a separator).
+    virtual std::string TemporaryCachePath() const = 0;
+    // The user's data folder for the game (ends without a separator).
+    virtual std::string PersistentDataPath() const = 0;
+};
+
+// Records what it is asked and opens nothing: the headless runner and the tests use it.
+class RecordingOsServices final : public OsServices {
+public:
+    explicit RecordingOsServices(std::string dataPath = {}, std::string cachePath = {});
+    bool OpenURL(std::string_view url) override;
+    std::string DeviceModel() const override { return deviceModel; }
+    std::string OperatingSystem() const override { return operatingSystem; }
+    std::string TemporaryCachePath() const override { return cachePath_; }
+    std::string PersistentDataPath() const override { return dataPath_; }
+
+    std::vector<std::string> openedUrls;
+    std::string deviceModel = "Headless";
+    std::string operatingSystem = "Linux (headless)";
+
+private:
+    std::string dataPath_;
+    std::string cachePath_;
+};
+
+// The desktop's services through SDL: the browser or mail application, SDL's pref path.
+class DesktopOsServices final : public OsServices {
+public:
+    DesktopOsServices();
+    bool OpenURL(std::string_view url) override;
+    std::string DeviceModel() const override;
+    std::string OperatingSystem() const override;
+    std::string TemporaryCachePath() const override;
+    std::string PersistentDataPath() const override;
+
+private:
+    std::string dataPath_;
+};
+
+}  // namespace numivo

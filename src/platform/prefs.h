@@ -1,0 +1,85 @@
+// The preference store: text and 32-bit integer values under keys, and delete. A key holds one
+// value at a time; setting it with the other type replaces the value. Reads with the wrong type
+// give the default, as for a missing key.
+//
+// SqlitePreferenceStore keeps the values in an SQLite database in WAL mode: each set is committed
+// before it returns, so a crash or a kill at any moment loses nothing that was set. A file that
+// cannot be opened as our database is renamed aside with a timestamp and a fresh store starts.
+// MemoryPreferenceStore is for tests.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace numivo {
+
+using PrefValue = std::variant<std::string, std::int32_t>;
+
+struct PrefEntry {
+    std::string key;
+    PrefValue value;
+};
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const = 0;
+    virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+    // Every stored key with its value, in key order.
+    virtual std::vector<PrefEntry> Entries() const = 0;
+    // Makes everything durable in the main file (the game calls it when it pauses or quits).
+    virtual void Checkpoint() {}
+};
+
+class MemoryPreferenceStore final : public PreferenceStore {
+public:
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
+    void SetString(std::string_view key, std::string_view value) override;
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const override;
+    void SetInt(std::string_view key, std::int32_t value) override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+    std::vector<PrefEntry> Entries() const override;
+
+private:
+    std::map<std::string, PrefValue, std::less<>> values_;
+};
+
+class SqlitePreferenceStore final : public PreferenceStore {
+public:
+    // Opens (or creates) the store at path. A file that is not our database, or cannot be read,
+    // is renamed to "<path>.unreadable-YYYYMMDD-HHMMSS" with one line on standard error, and a
+    // fresh store is started. Returns nullptr only when no store can be made at that path at all
+    // (for example a folder that cannot be written); the message then names the path.
+    static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path);
+    ~SqlitePreferenceStore() override;
+
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
+    void SetString(std::string_view key, std::string_view value) override;
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const override;
+    void SetInt(std::string_view key, std::int32_t value) override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+    std::vector<PrefEntry> Entries() const override;
+    void Checkpoint() override;
+
+    const std::string& path() const { return path_; }
+
+private:
+    struct Impl;
+    explicit SqlitePreferenceStore(std::unique_ptr<Impl> impl, std::string path);
+    std::unique_ptr<Impl> impl_;
+    std::string path_;
+};
+
+}  // namespace numivo
