@@ -282,6 +282,7 @@ PreferenceStore& Engine::prefs() {
     return *prefs_;
 }
 void Engine::SetPreferenceStore(std::unique_ptr<PreferenceStore> store) { prefs_ = std::move(store); }
+std::unique_ptr<PreferenceStore> Engine::ReleasePreferenceStore() { return std::move(prefs_); }
 OsServices& Engine::os() {
     if (!os_) os_ = std::make_unique<RecordingOsServices>();
     return *os_;

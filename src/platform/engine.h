@@ -124,6 +124,8 @@ public:
     // in-memory one; without OS services, a quiet stand-in that records what was asked.
     PreferenceStore& prefs();
     void SetPreferenceStore(std::unique_ptr<PreferenceStore> store);
+    // Hands the store back (the application keeps it across a restart of the scene).
+    std::unique_ptr<PreferenceStore> ReleasePreferenceStore();
     OsServices& os();
     void SetOsServices(std::unique_ptr<OsServices> os);
     AudioEngine* audio() const { return audio_.get(); }
