@@ -41,7 +41,10 @@ public:
 
 private:
     bool fixed_ = false;
-    double fixedSeconds_ = 0;  // local epoch seconds of the fixed clock
+    // The fixed clock in whole local epoch seconds plus the part of a second the frames have added:
+    // in one double of epoch seconds, sixty frames of 1/60 s fall short of the next second.
+    std::int64_t fixedWhole_ = 0;
+    double fixedFraction_ = 0;
 };
 
 // A seedable random source with a fully specified algorithm (the same numbers on every platform

@@ -1,10 +1,13 @@
 // The parts of os.h that need no operating system: dates, the clock, the random source and the
 // recording stand-in.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <random>
 
+#include "platform/log.h"
 #include "platform/os.h"
 
 namespace numivo {
@@ -88,7 +91,7 @@ std::string LocalDateTime::ToString() const {
 // ---- clock ------------------------------------------------------------------------------------
 
 std::int64_t Clock::NowLocalEpochSeconds() const {
-    if (fixed_) return static_cast<std::int64_t>(fixedSeconds_);
+    if (fixed_) return fixedWhole_;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -101,11 +104,24 @@ LocalDateTime Clock::Now() const { return LocalDateTime::FromLocalEpochSeconds(N
 
 void Clock::SetFixedStart(const LocalDateTime& start) {
     fixed_ = true;
-    fixedSeconds_ = static_cast<double>(start.LocalEpochSeconds());
+    fixedWhole_ = start.LocalEpochSeconds();
+    fixedFraction_ = 0;
 }
 
 void Clock::Advance(double seconds) {
-    if (fixed_) fixedSeconds_ += seconds;
+    if (!fixed_) return;
+    // A frame time is never negative, and a century is far beyond any frame.
+    if (!(seconds >= 0 && seconds < 3.2e9)) {
+        LogWarning("the clock ignores a frame time of " + std::to_string(seconds) + " s");
+        return;
+    }
+    fixedFraction_ += seconds;
+    // Sixty frames of 1/60 s sum to a hair under or over one second; a microsecond's slack lets the
+    // second turn on the frame it should. The fraction may then sit a hair below zero, which keeps
+    // the sum exact.
+    const double carry = std::floor(fixedFraction_ + 1e-6);
+    fixedWhole_ += static_cast<std::int64_t>(carry);
+    fixedFraction_ -= carry;
 }
 
 // ---- random (xoshiro256**, seeded through splitmix64) ------------------------------------------

@@ -72,8 +72,11 @@ int SpriteLibrary::LoadFolder(const std::string& folder) {
 }
 
 const Sprite* SpriteLibrary::Add(std::string name, std::string svg, Vec2 size, Vec4 border) {
+    // Revisions count across the whole library, so a sprite made after another was dropped never
+    // repeats its address and revision: the renderer's cache keys on the pair.
+    static unsigned nextRevision = 0;
     auto& slot = sprites_[name];
-    unsigned revision = slot ? slot->revision + 1 : 0;
+    unsigned revision = ++nextRevision;
     if (!slot) slot = std::make_unique<Sprite>();
     slot->name = std::move(name);
     slot->size = size.x > 0 && size.y > 0 ? size : ParseSvgSize(svg);

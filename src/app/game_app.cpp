@@ -1,0 +1,80 @@
+#include "app/game_app.h"
+
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+
+namespace numivo {
+
+GameApp::GameApp(GameAppConfig config, std::unique_ptr<PreferenceStore> prefs, OsFactory makeOs)
+    : config_(config), prefs_(std::move(prefs)), makeOs_(std::move(makeOs)) {
+    if (!prefs_) prefs_ = std::make_unique<MemoryPreferenceStore>();
+    if (!SpriteLibrary::Instance().Has("background")) SpriteLibrary::Instance().LoadFolder(AssetFolder());
+}
+
+GameApp::~GameApp() { Shutdown(); }
+
+PreferenceStore& GameApp::prefs() { return engine_ ? engine_->prefs() : *prefs_; }
+
+void GameApp::Boot() {
+    if (engine_) return;
+    EngineConfig ec;
+    ec.screenWidth = config_.screenWidth;
+    ec.screenHeight = config_.screenHeight;
+    ec.seed = config_.seed;
+    engine_ = std::make_unique<Engine>(ec);
+    if (config_.clockStart) engine_->clock().SetFixedStart(*config_.clockStart);
+    engine_->SetPreferenceStore(std::move(prefs_));
+    if (makeOs_) engine_->SetOsServices(makeOs_());
+    scene_ = {};
+    dump_.Clear();
+    BuildScene(*engine_, scene_);
+    RegisterDumpFields();
+}
+
+void GameApp::Shutdown() {
+    if (!engine_) return;
+    // Quitting pauses first, so everything the game keeps is saved.
+    if (!engine_->applicationPaused()) engine_->SetApplicationPause(true);
+    prefs_ = engine_->ReleasePreferenceStore();
+    if (prefs_) prefs_->Checkpoint();
+    engine_.reset();
+    scene_ = {};
+    dump_.Clear();
+    headlessRenderer_ = false;
+}
+
+void GameApp::Restart() {
+    Shutdown();
+    Boot();
+}
+
+Vec2 GameApp::ReferenceToScreen(Vec2 reference) const {
+    float w = static_cast<float>(engine_->screenWidth()), h = static_cast<float>(engine_->screenHeight());
+    return {reference.x * w / 1080.0f, h - reference.y * h / 1920.0f};
+}
+
+void GameApp::RegisterDumpFields() {
+    Engine* e = engine_.get();
+    dump_.Set("time", [e] { return nlohmann::ordered_json(e->time().time); });
+    dump_.Set("timeScale", [e] { return nlohmann::ordered_json(e->time().timeScale); });
+    // The open screens in the order they were opened; the screen registry fills this in.
+    dump_.Set("screens", [] { return nlohmann::ordered_json::array(); });
+    SceneRefs* refs = &scene_;
+    dump_.Set("active", [refs] {
+        nlohmann::ordered_json names = nlohmann::ordered_json::array();
+        for (GameObject* s : refs->screens)
+            if (s->activeInHierarchy()) names.push_back(s->name());
+        return names;
+    });
+}
+
+bool GameApp::CaptureToPng(const std::string& path, std::string& error) {
+    (void)path;
+    error = "drawing is not available in this build";
+    return false;
+}
+
+}  // namespace numivo

@@ -1,0 +1,102 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace numivo {
+
+namespace {
+bool ParseU64(const std::string& s, std::uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+bool ParseSize(const std::string& s, int& w, int& h) {
+    std::size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    std::uint64_t a, b;
+    if (!ParseU64(s.substr(0, x), a) || !ParseU64(s.substr(x + 1), b)) return false;
+    if (a < 90 || b < 160 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+}  // namespace
+
+std::string UsageText() {
+    return "usage: numivo [options]\n"
+           "  Plays Numivo in a window (mouse: drag to aim, release to shoot; Esc: back; F11: fullscreen).\n"
+           "\n"
+           "options:\n"
+           "  --headless            run without a window or sound device (needs --script)\n"
+           "  --script FILE         run the commands of FILE, one per line (headless)\n"
+           "  --prefs FILE          keep the player's data in FILE instead of the user's data folder\n"
+           "  --seed N              fix the random source (N > 0)\n"
+           "  --clock T             start the local clock at T (YYYY-MM-DDTHH:MM:SS) and let it run on\n"
+           "  --window WxH          window size in pixels (default 540x960)\n"
+           "  --fullscreen          start in fullscreen\n"
+           "  --help                show this text\n"
+           "  --version             show the version\n";
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+    ParsedOptions r;
+    AppOptions& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return r;
+        } else if (a == "--prefs") {
+            if (!value(o.prefs)) return r;
+            if (o.prefs.empty()) {
+                r.error = "--prefs needs a file name";
+                return r;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            std::uint64_t n;
+            if (!ParseU64(v, n) || n == 0) {
+                r.error = "--seed needs a whole number above 0, not '" + v + "'";
+                return r;
+            }
+            o.seed = n;
+        } else if (a == "--clock") {
+            if (!value(v)) return r;
+            o.clock = LocalDateTime::Parse(v);
+            if (!o.clock) {
+                r.error = "--clock needs a local time like 2026-12-22T23:00:00, not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--window") {
+            if (!value(v)) return r;
+            if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+                r.error = "--window needs a size like 540x960, not '" + v + "'";
+                return r;
+            }
+        } else {
+            r.error = "unknown option '" + a + "'";
+            return r;
+        }
+    }
+    if (o.headless && o.script.empty() && !o.help && !o.version) r.error = "--headless needs --script FILE";
+    if (!o.headless && !o.script.empty()) r.error = "--script runs only with --headless";
+    return r;
+}
+
+}  // namespace numivo

@@ -1,0 +1,34 @@
+// The numivo command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/os.h"
+
+namespace numivo {
+
+struct AppOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::string script;           // --script FILE (headless)
+    std::string prefs;            // --prefs FILE: the preference store file
+    std::optional<std::uint64_t> seed;        // --seed N
+    std::optional<LocalDateTime> clock;       // --clock YYYY-MM-DDTHH:MM:SS
+    int windowWidth = 540;        // --window WxH
+    int windowHeight = 960;
+    bool fullscreen = false;      // --fullscreen
+};
+
+struct ParsedOptions {
+    AppOptions options;
+    std::string error;  // empty when the command line is good
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace numivo

@@ -1,0 +1,70 @@
+#include "app/scene.h"
+
+#include <filesystem>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+
+namespace numivo {
+
+const char* AssetFolder() {
+    static const std::string folder = [] {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            for (fs::path candidate : {exe.parent_path() / "assets", exe.parent_path() / "../share/numivo/assets"})
+                if (fs::exists(candidate / "background.svg", ec)) return candidate.lexically_normal().string();
+        }
+        return std::string(NUMIVO_ASSET_DIR);
+    }();
+    return folder.c_str();
+}
+
+namespace {
+
+GameObject* MakeFullScreen(Engine& engine, const char* name, GameObject* parent) {
+    GameObject* go = engine.CreateObject(name, parent);
+    go->transform().SetStretch();
+    return go;
+}
+
+}  // namespace
+
+void BuildScene(Engine& engine, SceneRefs& refs) {
+    Engine::BuildScope build(engine);
+
+    GameObject* cameraObject = engine.CreateObject("Main Camera");
+    refs.camera = cameraObject->AddComponent<Camera>();
+    refs.camera->orthographicSize = 5;
+    refs.camera->backgroundColor = Color::Hex(0x17193f);
+    cameraObject->transform().SetPosition({0, 0, -10});
+    engine.SetMainCamera(refs.camera);
+
+    refs.canvasObject = engine.CreateObject("Canvas");
+    auto* scaler = refs.canvasObject->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {1080, 1920};
+    refs.canvas = refs.canvasObject->AddComponent<Canvas>();
+    refs.canvas->planeDistance = 100;
+
+    refs.background = MakeFullScreen(engine, "Background", refs.canvasObject);
+    auto* backdrop = refs.background->AddComponent<Image>();
+    backdrop->SetSprite("background");
+    backdrop->raycastTarget = false;
+
+    GameObject* version = engine.CreateObject("Version", refs.canvasObject);
+    version->transform().SetAnchors({1, 0}, {1, 0});
+    version->transform().SetPivot({1, 0});
+    version->transform().SetSizeDelta({400, 60});
+    version->transform().SetAnchoredPosition({-24, 16});
+    auto* versionText = version->AddComponent<TextLabel>();
+    versionText->text = "v" NUMIVO_VERSION;
+    versionText->fontSize = 30;
+    versionText->style = FontStyle::Regular;
+    versionText->alignment = TextAlign::LowerRight;
+    versionText->color = Color::White().WithAlpha(0.45f);
+}
+
+}  // namespace numivo

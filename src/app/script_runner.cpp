@@ -1,0 +1,207 @@
+#include "app/script_runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/game_app.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/time.h"
+
+namespace numivo {
+
+std::string ScriptArgs::Rest(std::size_t skip) const {
+    // Walk past `skip` words of the raw text, keeping the spacing of what follows.
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < skip; ++i) {
+        at = rest_.find_first_not_of(" \t", at);
+        if (at == std::string::npos) return {};
+        at = rest_.find_first_of(" \t", at);
+        if (at == std::string::npos) return {};
+    }
+    at = rest_.find_first_not_of(" \t", at);
+    if (at == std::string::npos) return {};
+    std::size_t end = rest_.find_last_not_of(" \t\r");
+    return rest_.substr(at, end - at + 1);
+}
+
+ScriptRunner::ScriptRunner(GameApp& app, std::ostream& out) : app_(app), out_(out) { AddBuiltInCommands(); }
+
+void ScriptRunner::AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+
+bool ScriptRunner::ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    const char* begin = text.data();
+    if (*begin == '+') ++begin;
+    auto [p, ec] = std::from_chars(begin, text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
+}
+
+bool ScriptRunner::ParseWhole(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+void ScriptRunner::StepFrames(long long frames) {
+    for (long long i = 0; i < frames && !app_.engine().quitRequested(); ++i) app_.Step(kFixedFrameSeconds);
+}
+
+std::string ScriptRunner::PointerCommand(const ScriptArgs& args, int kind) {
+    double x = 0, y = 0;
+    if (kind != 3) {
+        if (!ParseNumber(args[0], x) || !ParseNumber(args[1], y))
+            return "expects two numbers (reference pixels), got '" + args[0] + " " + args[1] + "'";
+    }
+    Vec2 screen = app_.ReferenceToScreen({static_cast<float>(x), static_cast<float>(y)});
+    InputState& in = app_.engine().input();
+    switch (kind) {
+        case 0:  // tap
+            in.QueuePointerDown(screen);
+            StepFrames(1);
+            in.QueuePointerUp(screen);
+            StepFrames(1);
+            break;
+        case 1: in.QueuePointerDown(screen); StepFrames(1); break;
+        case 2: in.QueuePointerMove(screen); StepFrames(1); break;
+        case 3: in.QueuePointerUp(in.mousePosition()); StepFrames(1); break;
+    }
+    return {};
+}
+
+void ScriptRunner::AddBuiltInCommands() {
+    AddCommand("wait", {1, 1, "wait SECONDS", [this](const ScriptArgs& a) -> std::string {
+                            double s;
+                            if (!ParseNumber(a[0], s) || s < 0 || s > 24 * 3600)
+                                return "expects a number of seconds from 0 to 86400, got '" + a[0] + "'";
+                            StepFrames(std::llround(s * kTargetFrameRate));
+                            return {};
+                        }});
+    AddCommand("frames", {1, 1, "frames N", [this](const ScriptArgs& a) -> std::string {
+                              long long n;
+                              if (!ParseWhole(a[0], n) || n < 0 || n > 24LL * 3600 * kTargetFrameRate)
+                                  return "expects a whole number of frames, got '" + a[0] + "'";
+                              StepFrames(n);
+                              return {};
+                          }});
+    AddCommand("press", {1, -1, "press PATH", [this](const ScriptArgs& a) -> std::string {
+                             std::string path = a.Rest(0);
+                             GameObject* go = app_.engine().Find(path);
+                             if (!go) return "no object '" + path + "'";
+                             Camera* cam = app_.engine().mainCamera();
+                             if (!cam) return "the scene has no camera";
+                             // The centre of its rectangle, where a player's finger would go.
+                             Rect r = go->transform().rect();
+                             Vec2 world = go->transform().LocalToWorld().Apply(r.Center());
+                             Vec2 screen = cam->WorldToScreen().Apply(world);
+                             InputState& in = app_.engine().input();
+                             in.QueuePointerDown(screen);
+                             StepFrames(1);
+                             in.QueuePointerUp(screen);
+                             StepFrames(1);
+                             return {};
+                         }});
+    AddCommand("tap", {2, 2, "tap X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 0); }});
+    AddCommand("down", {2, 2, "down X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 1); }});
+    AddCommand("move", {2, 2, "move X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 2); }});
+    AddCommand("up", {0, 0, "up", [this](const ScriptArgs& a) { return PointerCommand(a, 3); }});
+    AddCommand("key", {1, 1, "key back|r|NAME", [this](const ScriptArgs& a) -> std::string {
+                           static const std::map<std::string, Key, std::less<>> keys = [] {
+                               std::map<std::string, Key, std::less<>> m{
+                                   {"back", Key::Escape},  {"escape", Key::Escape}, {"return", Key::Return},
+                                   {"space", Key::Space},  {"left", Key::Left},     {"right", Key::Right},
+                                   {"up", Key::Up},        {"down", Key::Down},     {"f11", Key::F11}};
+                               for (int i = 0; i < 26; ++i)
+                                   m[std::string(1, static_cast<char>('a' + i))] =
+                                       static_cast<Key>(static_cast<int>(Key::A) + i);
+                               return m;
+                           }();
+                           std::string name = a[0];
+                           for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                           auto it = keys.find(name);
+                           if (it == keys.end()) return "unknown key '" + a[0] + "' (back, r, a..z, ...)";
+                           InputState& in = app_.engine().input();
+                           in.QueueKeyDown(it->second);
+                           StepFrames(1);
+                           in.QueueKeyUp(it->second);
+                           StepFrames(1);
+                           return {};
+                       }});
+    AddCommand("pause", {0, 0, "pause", [this](const ScriptArgs&) -> std::string {
+                             app_.engine().SetApplicationPause(true);
+                             return {};
+                         }});
+    AddCommand("resume", {0, 0, "resume", [this](const ScriptArgs&) -> std::string {
+                              app_.engine().SetApplicationPause(false);
+                              return {};
+                          }});
+    AddCommand("capture", {1, -1, "capture FILE.png", [this](const ScriptArgs& a) -> std::string {
+                               std::string path = a.Rest(0);
+                               if (path.size() < 5 || path.substr(path.size() - 4) != ".png")
+                                   return "expects a file name ending in .png, got '" + path + "'";
+                               std::string error;
+                               if (!app_.CaptureToPng(path, error)) return "cannot capture to '" + path + "': " + error;
+                               return {};
+                           }});
+    AddCommand("dump", {0, 0, "dump", [this](const ScriptArgs&) -> std::string {
+                            out_ << app_.Dump().dump() << '\n';
+                            out_.flush();
+                            return {};
+                        }});
+    AddCommand("quit", {0, 0, "quit", [this](const ScriptArgs&) -> std::string {
+                            quitRequested_ = true;
+                            return {};
+                        }});
+}
+
+ScriptRunner::LineResult ScriptRunner::RunLine(std::string_view line) {
+    std::size_t hash = line.find('#');
+    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    std::istringstream words{std::string(line)};
+    std::string name;
+    if (!(words >> name)) return {};
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    std::size_t at = line.find(name);
+    std::string rest(line.substr(at + name.size()));
+
+    auto it = commands_.find(name);
+    if (it == commands_.end()) return {Status::Error, "unknown command '" + name + "'"};
+    const Command& cmd = it->second;
+    int n = static_cast<int>(args.size());
+    if (n < cmd.minArgs || (cmd.maxArgs >= 0 && n > cmd.maxArgs))
+        return {Status::Error, "wrong arguments for '" + name + "' (usage: " + cmd.usage + ")"};
+    std::string error = cmd.handler(ScriptArgs(std::move(args), std::move(rest)));
+    if (!error.empty()) return {Status::Error, name + ": " + error};
+    if (quitRequested_ || app_.engine().quitRequested()) return {Status::Quit, {}};
+    return {};
+}
+
+int ScriptRunner::Run(std::istream& in, const std::string& sourceName) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        LineResult r = RunLine(line);
+        if (r.status == Status::Error) {
+            std::cerr << sourceName << ":" << number << ": " << r.message << '\n';
+            return 2;
+        }
+        if (r.status == Status::Quit) break;
+    }
+    return 0;
+}
+
+int ScriptRunner::RunFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "numivo: cannot read the script '" << path << "'\n";
+        return 2;
+    }
+    return Run(in, path);
+}
+
+}  // namespace numivo

@@ -1,0 +1,78 @@
+// The headless runner's script: one command per line, '#' starts a comment. Each command drives
+// the game through the same inputs a player uses (pointer, keys, application pause) and steps
+// frames of exactly 1/60 s. A bad line stops the run with a message that names the line.
+//
+// Commands: wait SECONDS · frames N · press PATH · tap X Y · down X Y · move X Y · up ·
+// key back|r|... · pause · resume · capture FILE.png · dump · quit
+// (X Y in reference-screen pixels, 1080 x 1920, origin top-left). Other parts of the game add
+// their own commands with AddCommand.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace numivo {
+
+class GameApp;
+
+// The words of one command line after the command's name.
+class ScriptArgs {
+public:
+    ScriptArgs(std::vector<std::string> words, std::string rest) : words_(std::move(words)), rest_(std::move(rest)) {}
+    std::size_t size() const { return words_.size(); }
+    const std::string& operator[](std::size_t i) const { return words_[i]; }
+    // Everything after the first `skip` words, as written (for free text).
+    std::string Rest(std::size_t skip) const;
+
+private:
+    std::vector<std::string> words_;
+    std::string rest_;
+};
+
+class ScriptRunner {
+public:
+    // The result of a command: empty on success, else the message.
+    using Handler = std::function<std::string(const ScriptArgs& args)>;
+    struct Command {
+        int minArgs = 0;
+        int maxArgs = 0;  // -1: any number (free text)
+        std::string usage;
+        Handler handler;
+    };
+
+    ScriptRunner(GameApp& app, std::ostream& out);
+
+    void AddCommand(const std::string& name, Command command);
+
+    enum class Status { Continue, Quit, Error };
+    struct LineResult {
+        Status status = Status::Continue;
+        std::string message;
+    };
+    // Runs one line; comments and blank lines do nothing.
+    LineResult RunLine(std::string_view line);
+    // Runs a whole script; returns the exit status: 0 when it ends or quits, 2 on a bad line
+    // (with "FILE:LINE: message" on standard error).
+    int Run(std::istream& in, const std::string& sourceName);
+    int RunFile(const std::string& path);
+
+    // Helpers for commands.
+    void StepFrames(long long frames);
+    // Parses a finite number / a whole number; false when the text is not one.
+    static bool ParseNumber(const std::string& text, double& out);
+    static bool ParseWhole(const std::string& text, long long& out);
+
+private:
+    void AddBuiltInCommands();
+    std::string PointerCommand(const ScriptArgs& args, int kind);
+    GameApp& app_;
+    std::ostream& out_;
+    std::map<std::string, Command, std::less<>> commands_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace numivo

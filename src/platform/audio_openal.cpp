@@ -1,0 +1,678 @@
+// Audio on OpenAL Soft: clips, the engine's voices and AudioSource (see audio.h).
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace numivo {
+
+// ---- clips ------------------------------------------------------------------------------------
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
+    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate) {}
+
+AudioClipPtr AudioClip::Make(std::string name, std::vector<float> samples, int sampleRate) {
+    if (sampleRate <= 0) {
+        LogWarning("audio clip \"" + name + "\": sample rate " + std::to_string(sampleRate) +
+                   " is not positive; using " + std::to_string(kDefaultSampleRate));
+        sampleRate = kDefaultSampleRate;
+    }
+    std::size_t bad = 0;
+    for (float& s : samples)
+        if (!std::isfinite(s)) {
+            s = 0;
+            ++bad;
+        }
+    if (bad > 0)
+        LogWarning("audio clip \"" + name + "\": " + std::to_string(bad) + " samples were not numbers; set to 0");
+    return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), sampleRate));
+}
+
+AudioClipPtr AudioClip::FromInt16(std::string name, const std::vector<std::int16_t>& samples, int sampleRate) {
+    std::vector<float> f(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) f[i] = std::max(-1.0f, samples[i] / 32767.0f);
+    return Make(std::move(name), std::move(f), sampleRate);
+}
+
+// ---- the engine -------------------------------------------------------------------------------
+
+namespace {
+
+std::atomic<std::uint64_t> g_nextEngineSerial{1};
+
+// Loads an extension function (the loopback device is an extension of OpenAL Soft).
+template <class F>
+F LoadAlcFunction(const char* name) {
+    void* address = alcGetProcAddress(nullptr, name);
+    F f = nullptr;
+    static_assert(sizeof(f) == sizeof(address));
+    std::memcpy(&f, &address, sizeof(f));  // object to function pointer without a conditionally-supported cast
+    return f;
+}
+
+}  // namespace
+
+struct AudioEngine::Impl {
+    struct Voice {
+        ALuint source = 0;  // 0 without a device: then playback is only counted
+        std::uint32_t generation = 1;
+        bool pooled = false;    // one of the one-shot pool; otherwise some source's own voice
+        bool held = false;      // pooled: a one-shot is on it; own: a source has acquired it
+        bool sounding = false;  // playing or paused
+        AudioClipPtr clip;
+        VoiceSettings settings;
+        double position = 0;  // seconds into the clip, counted where there is no device
+        std::uint64_t startOrder = 0;
+    };
+    struct Buffer {
+        std::weak_ptr<const AudioClip> clip;
+        ALuint buffer = 0;
+    };
+
+    const std::uint64_t serial = g_nextEngineSerial.fetch_add(1);
+    AudioOutput output = AudioOutput::Silent;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;  // loopback only
+    bool floatBuffers = false;
+    bool keepCapture = false;
+    std::vector<float> capture;
+    std::vector<float> scratch;
+    double framesDue = 0;
+    std::uint64_t startCounter = 0;
+    std::vector<Voice> voices;  // the first kOneShotVoices are the one-shot pool
+    std::unordered_map<const AudioClip*, Buffer> buffers;
+
+    ~Impl() { Close(); }
+
+    void MakeCurrent() const {
+        // Several engines may live at once (tests): each call works on its own context.
+        if (context && alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+    }
+
+    bool SetUpContext(const ALCint* attributes) {
+        context = alcCreateContext(device, attributes);
+        if (!context || !alcMakeContextCurrent(context)) {
+            if (context) alcDestroyContext(context);
+            context = nullptr;
+            alcCloseDevice(device);
+            device = nullptr;
+            return false;
+        }
+        floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+        alDistanceModel(AL_NONE);  // a 2D game: every sound at full level wherever it is
+        return true;
+    }
+
+    bool OpenSystem() {
+        device = alcOpenDevice(nullptr);
+        if (!device) return false;
+        const ALCint attributes[] = {ALC_MONO_SOURCES, 64, 0};
+        return SetUpContext(attributes);
+    }
+
+    bool OpenLoopback() {
+        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+        auto open = LoadAlcFunction<LPALCLOOPBACKOPENDEVICESOFT>("alcLoopbackOpenDeviceSOFT");
+        auto supported = LoadAlcFunction<LPALCISRENDERFORMATSUPPORTEDSOFT>("alcIsRenderFormatSupportedSOFT");
+        renderSamples = LoadAlcFunction<LPALCRENDERSAMPLESSOFT>("alcRenderSamplesSOFT");
+        if (!open || !supported || !renderSamples) return false;
+        device = open(nullptr);
+        if (!device) return false;
+        // Mono float output: a mono clip at pitch 1 comes out sample for sample, so tests measure
+        // exactly what was played; no limiter, so sums stay sums.
+        if (!supported(device, kOutputSampleRate, ALC_MONO_SOFT, ALC_FLOAT_SOFT)) {
+            alcCloseDevice(device);
+            device = nullptr;
+            return false;
+        }
+        const ALCint attributes[] = {ALC_FREQUENCY,        kOutputSampleRate,
+                                     ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                     ALC_MONO_SOURCES,     64,
+                                     ALC_HRTF_SOFT,        ALC_FALSE,
+                                     ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+                                     0};
+        return SetUpContext(attributes);
+    }
+
+    void Close() {
+        if (!context) return;
+        MakeCurrent();
+        for (Voice& v : voices)
+            if (v.source) {
+                alSourceStop(v.source);
+                alSourcei(v.source, AL_BUFFER, 0);
+                alDeleteSources(1, &v.source);
+                v.source = 0;
+            }
+        for (auto& [clip, b] : buffers) alDeleteBuffers(1, &b.buffer);
+        buffers.clear();
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+        context = nullptr;
+        device = nullptr;
+    }
+
+    Voice& AddVoice(bool pooled) {
+        Voice v;
+        v.pooled = pooled;
+        if (context) {
+            MakeCurrent();
+            alGetError();
+            alGenSources(1, &v.source);
+            if (alGetError() != AL_NO_ERROR) {
+                LogError("audio: no more voices on the sound device; this one is counted but silent");
+                v.source = 0;
+            } else {
+                alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+            }
+        }
+        voices.push_back(std::move(v));
+        return voices.back();
+    }
+
+    VoiceId IdOf(std::size_t index) const {
+        return {serial, static_cast<std::uint32_t>(index), voices[index].generation};
+    }
+
+    Voice* Find(VoiceId id) {
+        if (id.engine != serial || id.index >= voices.size()) return nullptr;
+        Voice& v = voices[id.index];
+        return v.generation == id.generation && v.held ? &v : nullptr;
+    }
+
+    static void NextGeneration(Voice& v) {
+        if (++v.generation == 0) v.generation = 1;
+    }
+
+    // The device's copy of the clip, uploaded the first time it plays.
+    ALuint BufferFor(const AudioClipPtr& clip) {
+        auto it = buffers.find(clip.get());
+        if (it != buffers.end()) {
+            if (it->second.clip.lock() == clip) return it->second.buffer;
+            // A clip that died left its address to this one: its buffer is no one's now.
+            alDeleteBuffers(1, &it->second.buffer);
+            buffers.erase(it);
+        }
+        const std::vector<float>& samples = clip->samples();
+        if (samples.size() > static_cast<std::size_t>(1) << 28) {
+            LogError("audio: clip \"" + clip->name() + "\" is too long to play");
+            return 0;
+        }
+        ALuint buffer = 0;
+        alGetError();
+        alGenBuffers(1, &buffer);
+        if (alGetError() != AL_NO_ERROR) {
+            LogError("audio: no buffer for clip \"" + clip->name() + "\"");
+            return 0;
+        }
+        if (floatBuffers) {
+            alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, samples.data(),
+                         static_cast<ALsizei>(samples.size() * sizeof(float)), clip->sampleRate());
+        } else {
+            std::vector<std::int16_t> pcm(samples.size());
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+            alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
+                         static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate());
+        }
+        if (alGetError() != AL_NO_ERROR) {
+            LogError("audio: clip \"" + clip->name() + "\" could not be uploaded to the sound device");
+            alDeleteBuffers(1, &buffer);
+            return 0;
+        }
+        buffers[clip.get()] = {clip, buffer};
+        return buffer;
+    }
+
+    // Buffers of clips nobody holds any more (voices hold theirs while they sound).
+    void PurgeBuffers() {
+        for (auto it = buffers.begin(); it != buffers.end();) {
+            if (it->second.clip.expired()) {
+                alDeleteBuffers(1, &it->second.buffer);
+                it = buffers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void Apply(Voice& v, const VoiceSettings& s) {
+        bool wasPaused = v.settings.paused;
+        v.settings = s;
+        if (!v.source || !v.sounding) return;
+        MakeCurrent();
+        alSourcef(v.source, AL_GAIN, s.gain);
+        alSourcef(v.source, AL_PITCH, s.pitch);
+        alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+        if (s.paused && !wasPaused) alSourcePause(v.source);
+        if (!s.paused && wasPaused) alSourcePlay(v.source);  // resumes where it was paused
+    }
+
+    // Falls silent; a pooled voice is free again.
+    void Finish(Voice& v) {
+        if (v.source && v.sounding) {
+            MakeCurrent();
+            alSourceStop(v.source);
+            alSourcei(v.source, AL_BUFFER, 0);
+        }
+        v.sounding = false;
+        v.clip.reset();
+        v.position = 0;
+        if (v.pooled) v.held = false;
+    }
+
+    void Begin(Voice& v, const AudioClipPtr& clip, const VoiceSettings& s) {
+        Finish(v);
+        if (v.pooled) v.held = true;
+        v.startOrder = ++startCounter;
+        v.settings = s;
+        if (!clip || clip->sampleCount() == 0) {
+            if (v.pooled) v.held = false;
+            return;
+        }
+        if (v.source) {
+            MakeCurrent();
+            ALuint buffer = BufferFor(clip);
+            if (!buffer) {
+                if (v.pooled) v.held = false;
+                return;
+            }
+            alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+            alSourcef(v.source, AL_GAIN, s.gain);
+            alSourcef(v.source, AL_PITCH, s.pitch);
+            alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+            // A voice started while paused waits in its initial state; playing it later starts it.
+            if (!s.paused) alSourcePlay(v.source);
+        }
+        v.clip = clip;
+        v.sounding = true;
+    }
+
+    bool HasEnded(const Voice& v) const {
+        if (!v.sounding || v.settings.paused) return false;
+        if (v.source) {
+            ALint state = AL_STOPPED;
+            alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+            return state == AL_STOPPED;
+        }
+        return !v.settings.loop && v.position >= v.clip->length();
+    }
+
+    void Render(float seconds) {
+        if (!renderSamples) return;
+        framesDue += static_cast<double>(seconds) * kOutputSampleRate;
+        auto frames = static_cast<std::size_t>(framesDue);
+        framesDue -= static_cast<double>(frames);
+        constexpr std::size_t kChunk = 4096;
+        while (frames > 0) {
+            std::size_t n = std::min(frames, kChunk);
+            scratch.resize(n);
+            renderSamples(device, scratch.data(), static_cast<ALCsizei>(n));
+            if (keepCapture) capture.insert(capture.end(), scratch.begin(), scratch.end());
+            frames -= n;
+        }
+    }
+};
+
+AudioEngine::AudioEngine(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AudioEngine::~AudioEngine() = default;
+
+std::unique_ptr<AudioEngine> AudioEngine::Create(AudioOutput output) {
+    auto impl = std::make_unique<Impl>();
+    switch (output) {
+        case AudioOutput::System:
+            if (impl->OpenSystem()) {
+                impl->output = AudioOutput::System;
+                break;
+            }
+            LogWarning("audio: no sound device; sounds play on an in-memory device and are not heard");
+            [[fallthrough]];
+        case AudioOutput::Loopback:
+            if (impl->OpenLoopback()) {
+                impl->output = AudioOutput::Loopback;
+                break;
+            }
+            LogWarning("audio: the in-memory sound device did not open either; the game runs silent");
+            [[fallthrough]];
+        case AudioOutput::Silent: impl->output = AudioOutput::Silent; break;
+    }
+    for (int i = 0; i < kOneShotVoices; ++i) impl->AddVoice(true);
+    return std::unique_ptr<AudioEngine>(new AudioEngine(std::move(impl)));
+}
+
+AudioOutput AudioEngine::output() const { return impl_->output; }
+
+void AudioEngine::Update(float unscaledDeltaTime) {
+    if (!std::isfinite(unscaledDeltaTime)) {
+        LogWarning("audio: frame time is not a number; frame skipped");
+        return;
+    }
+    if (unscaledDeltaTime <= 0) return;
+    // A stall is not made up for in full: one second of sound at most.
+    float dt = std::min(unscaledDeltaTime, 1.0f);
+    Impl& m = *impl_;
+    for (Impl::Voice& v : m.voices) {
+        if (v.source || !v.sounding || v.settings.paused) continue;
+        v.position += static_cast<double>(dt) * v.settings.pitch;
+        double length = v.clip->length();
+        if (v.settings.loop && length > 0) v.position = std::fmod(v.position, length);
+    }
+    m.MakeCurrent();
+    m.Render(dt);
+    for (Impl::Voice& v : m.voices)
+        if (m.HasEnded(v)) m.Finish(v);
+    if (m.context) m.PurgeBuffers();
+}
+
+void AudioEngine::SetCaptureEnabled(bool keep) {
+    if (keep && !impl_->renderSamples)
+        LogWarning("audio: only the in-memory device can capture what it plays; nothing will be kept");
+    impl_->keepCapture = keep;
+}
+const std::vector<float>& AudioEngine::capture() const { return impl_->capture; }
+void AudioEngine::ClearCapture() { impl_->capture.clear(); }
+
+int AudioEngine::soundingVoiceCount() const {
+    return static_cast<int>(std::count_if(impl_->voices.begin(), impl_->voices.end(),
+                                          [](const Impl::Voice& v) { return v.sounding; }));
+}
+
+VoiceId AudioEngine::AcquireVoice() {
+    Impl& m = *impl_;
+    std::size_t index = m.voices.size();
+    for (std::size_t i = kOneShotVoices; i < m.voices.size(); ++i)
+        if (!m.voices[i].held) {
+            index = i;
+            break;
+        }
+    if (index == m.voices.size()) m.AddVoice(false);
+    Impl::Voice& v = m.voices[index];
+    Impl::NextGeneration(v);
+    v.held = true;
+    return m.IdOf(index);
+}
+
+void AudioEngine::ReleaseVoice(VoiceId id) {
+    Impl::Voice* v = impl_->Find(id);
+    if (!v || v->pooled) return;
+    impl_->Finish(*v);
+    v->held = false;
+    Impl::NextGeneration(*v);
+}
+
+void AudioEngine::StartVoice(VoiceId id, const AudioClipPtr& clip, const VoiceSettings& settings) {
+    Impl::Voice* v = impl_->Find(id);
+    if (!v || v->pooled) return;
+    impl_->Begin(*v, clip, settings);
+}
+
+VoiceId AudioEngine::StartOneShot(const AudioClipPtr& clip, const VoiceSettings& settings) {
+    Impl& m = *impl_;
+    if (!clip || clip->sampleCount() == 0) return {};
+    std::size_t index = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < kOneShotVoices; ++i)
+        if (!m.voices[i].held) {
+            index = i;
+            found = true;
+            break;
+        }
+    if (!found) {
+        // All busy: the oldest one-shot has been heard the longest, so it gives way.
+        for (std::size_t i = 1; i < kOneShotVoices; ++i)
+            if (m.voices[i].startOrder < m.voices[index].startOrder) index = i;
+    }
+    Impl::Voice& v = m.voices[index];
+    Impl::NextGeneration(v);
+    m.Begin(v, clip, settings);
+    if (!v.held) return {};
+    return m.IdOf(index);
+}
+
+void AudioEngine::ApplySettings(VoiceId id, const VoiceSettings& settings) {
+    if (Impl::Voice* v = impl_->Find(id)) impl_->Apply(*v, settings);
+}
+
+void AudioEngine::StopVoice(VoiceId id) {
+    if (Impl::Voice* v = impl_->Find(id)) impl_->Finish(*v);
+}
+
+bool AudioEngine::IsHeld(VoiceId id) const { return impl_->Find(id) != nullptr; }
+
+bool AudioEngine::IsSounding(VoiceId id) const {
+    const Impl::Voice* v = impl_->Find(id);
+    return v && v->sounding;
+}
+
+// ---- audio source -----------------------------------------------------------------------------
+
+AudioSource::~AudioSource() {
+    // Normally OnDestroy has let go of the voices already; a source that never woke has not.
+    if (ownVoice_ || !oneShots_.empty()) ReleaseVoices();
+}
+
+double AudioSource::Now() const { return engine().time().unscaledTime; }
+
+double AudioSource::PositionAt(double now) const {
+    double p = position_;
+    if (Running()) p += (now - commitTime_) * pitch_;
+    return p;
+}
+
+bool AudioSource::EndedAt(double now) const {
+    return playing_ && !loop_ && (!clip_ || PositionAt(now) >= clip_->length());
+}
+
+bool AudioSource::isPlaying() const { return playing_ && !paused_ && !EndedAt(Now()); }
+
+float AudioSource::time() const {
+    double now = Now();
+    if (!playing_ || EndedAt(now)) return 0;
+    double p = PositionAt(now);
+    double length = clip_ ? clip_->length() : 0;
+    if (loop_ && length > 0) p = std::fmod(p, length);
+    return static_cast<float>(p);
+}
+
+void AudioSource::Commit() {
+    double now = Now();
+    if (playing_) {
+        if (EndedAt(now)) {
+            playing_ = false;
+            paused_ = false;
+            position_ = 0;
+        } else {
+            position_ = PositionAt(now);
+            double length = clip_ ? clip_->length() : 0;
+            if (loop_ && length > 0) position_ = std::fmod(position_, length);
+        }
+    }
+    commitTime_ = now;
+}
+
+AudioEngine::VoiceSettings AudioSource::Settings(float volumeScale) const {
+    AudioEngine::VoiceSettings s;
+    s.gain = mute_ ? 0.0f : volume_ * volumeScale;
+    s.pitch = pitch_;
+    s.paused = paused_ || applicationPaused_;
+    return s;
+}
+
+void AudioSource::PruneOneShots(AudioEngine& audio) {
+    oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
+                                   [&](const OneShot& o) { return !audio.IsSounding(o.voice); }),
+                    oneShots_.end());
+}
+
+void AudioSource::ApplyToVoices() {
+    AudioEngine* audio = engine().audio();
+    if (!audio) return;
+    AudioEngine::VoiceSettings own = Settings(1);
+    own.loop = loop_;
+    audio->ApplySettings(ownVoice_, own);
+    PruneOneShots(*audio);
+    for (const OneShot& o : oneShots_) audio->ApplySettings(o.voice, Settings(o.volumeScale));
+}
+
+void AudioSource::ReleaseVoices() {
+    if (AudioEngine* audio = engine().audio()) {
+        for (const OneShot& o : oneShots_) audio->StopVoice(o.voice);
+        audio->ReleaseVoice(ownVoice_);
+    }
+    oneShots_.clear();
+    ownVoice_ = {};
+    playing_ = false;
+    paused_ = false;
+    position_ = 0;
+}
+
+void AudioSource::SetClip(AudioClipPtr clip) {
+    if (clip == clip_) return;
+    if (playing_) {
+        playing_ = false;
+        paused_ = false;
+        position_ = 0;
+        if (AudioEngine* audio = engine().audio()) audio->StopVoice(ownVoice_);
+    }
+    clip_ = std::move(clip);
+}
+
+void AudioSource::SetVolume(float volume) {
+    if (!std::isfinite(volume)) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": volume is not a number; kept at " +
+                   std::to_string(volume_));
+        return;
+    }
+    if (volume < 0 || volume > 1) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": volume " + std::to_string(volume) +
+                   " is outside 0..1; clamped");
+        volume = std::clamp(volume, 0.0f, 1.0f);
+    }
+    volume_ = volume;
+    ApplyToVoices();
+}
+
+void AudioSource::SetPitch(float pitch) {
+    if (!std::isfinite(pitch)) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": pitch is not a number; kept at " +
+                   std::to_string(pitch_));
+        return;
+    }
+    if (pitch < kMinPitch || pitch > kMaxPitch) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": pitch " + std::to_string(pitch) +
+                   " is outside " + std::to_string(kMinPitch) + ".." + std::to_string(kMaxPitch) + "; clamped");
+        pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
+    }
+    Commit();  // the time played so far counts at the old pitch
+    pitch_ = pitch;
+    ApplyToVoices();
+}
+
+void AudioSource::SetLoop(bool loop) {
+    if (loop == loop_) return;
+    Commit();
+    loop_ = loop;
+    ApplyToVoices();
+}
+
+void AudioSource::SetMute(bool mute) {
+    if (mute == mute_) return;
+    mute_ = mute;
+    ApplyToVoices();
+}
+
+void AudioSource::Play() {
+    if (!clip_) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": Play without a clip");
+        return;
+    }
+    if (!isActiveAndEnabled()) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": Play on an inactive source is ignored");
+        return;
+    }
+    playing_ = true;
+    paused_ = false;
+    position_ = 0;
+    commitTime_ = Now();
+    AudioEngine* audio = engine().audio();
+    if (!audio) return;
+    if (!audio->IsHeld(ownVoice_)) ownVoice_ = audio->AcquireVoice();
+    AudioEngine::VoiceSettings s = Settings(1);
+    s.loop = loop_;
+    audio->StartVoice(ownVoice_, clip_, s);
+    // Its one-shots go on, but they may have been held by a pause that Play ends.
+    ApplyToVoices();
+}
+
+void AudioSource::Stop() {
+    playing_ = false;
+    paused_ = false;
+    position_ = 0;
+    commitTime_ = Now();
+    AudioEngine* audio = engine().audio();
+    if (!audio) return;
+    audio->StopVoice(ownVoice_);
+    for (const OneShot& o : oneShots_) audio->StopVoice(o.voice);
+    oneShots_.clear();
+}
+
+void AudioSource::Pause() {
+    if (paused_) return;
+    Commit();
+    paused_ = true;
+    ApplyToVoices();
+}
+
+void AudioSource::UnPause() {
+    if (!paused_) return;
+    Commit();
+    paused_ = false;
+    ApplyToVoices();
+}
+
+void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
+    if (!clip) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": PlayOneShot without a clip");
+        return;
+    }
+    if (!isActiveAndEnabled()) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": PlayOneShot on an inactive source is ignored");
+        return;
+    }
+    if (!std::isfinite(volumeScale) || volumeScale < 0 || volumeScale > 1) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": one-shot volume " + std::to_string(volumeScale) +
+                   " is outside 0..1; clamped");
+        volumeScale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 1.0f;
+    }
+    AudioEngine* audio = engine().audio();
+    if (!audio) return;  // nothing to hear and nothing the game can ask about
+    PruneOneShots(*audio);
+    VoiceId voice = audio->StartOneShot(clip, Settings(volumeScale));
+    if (voice) oneShots_.push_back({voice, volumeScale});
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() { ReleaseVoices(); }
+
+void AudioSource::OnApplicationPause(bool paused) {
+    if (paused == applicationPaused_) return;
+    Commit();
+    applicationPaused_ = paused;
+    ApplyToVoices();
+}
+
+}  // namespace numivo

@@ -1,0 +1,560 @@
+// The preference store on SQLite: one STRICT table of key -> value whose value column keeps its
+// type (text or integer), in WAL mode with synchronous=NORMAL. Every statement runs in autocommit,
+// so each set or delete is durable in the WAL before it returns; a process kill cannot lose it and
+// a torn write cannot corrupt the file.
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <system_error>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace numivo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// STRICT matters: in a plain table a column declared ANY has numeric affinity and would turn the
+// text "123" into an integer.
+constexpr const char* kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT";
+constexpr int kOurUserVersion = 1;
+constexpr int kBusyTimeoutMs = 2000;
+// Files SQLite keeps beside the database; they belong to it and move with it.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Resets a statement when a call is done with it, whatever path it leaves by, so that no read
+// keeps a transaction open and no bound view outlives the call.
+class StatementUse {
+  public:
+    explicit StatementUse(sqlite3_stmt* s) : s_(s) {}
+    ~StatementUse() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    sqlite3_stmt* get() const { return s_; }
+
+  private:
+    sqlite3_stmt* s_;
+};
+
+// Outside text (keys, SQLite's reports) in a message: one line, of bounded length.
+std::string OneLine(std::string_view text) {
+    constexpr std::size_t kMax = 160;
+    std::string out;
+    for (char c : text.substr(0, kMax)) {
+        if (c == '\n') {
+            if (!out.empty() && out.back() != ' ') out += "; ";
+        } else {
+            out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+        }
+    }
+    if (text.size() > kMax) out += "...";
+    return out;
+}
+
+// An empty string_view may carry a null pointer, which SQLite would bind as NULL instead of "".
+int BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    return sqlite3_bind_text64(s, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
+                               SQLITE_UTF8);
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    if (!p) return {};
+    return std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+}
+
+// What Open found in the file at the path.
+enum class Finding {
+    Ours,      // our table, our mark (or no mark yet)
+    Empty,     // no tables and no mark: a new or 0-byte file, to be initialised
+    NotOurs,   // garbage, damaged, unreadable or another program's database: set it aside
+    Unusable,  // a failure that says nothing about the file (in use, out of memory, I/O): leave it be
+};
+
+struct Inspection {
+    Finding finding = Finding::Unusable;
+    std::string reason;
+    bool needsMark = false;  // our table without our user_version yet
+};
+
+// Only errors that prove the file itself is bad may send it aside; a busy lock or an I/O hiccup
+// must never cost the player their save.
+Finding FindingForError(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return Finding::NotOurs;
+        default:
+            return Finding::Unusable;
+    }
+}
+
+Inspection ErrorInspection(sqlite3* db, int rc) {
+    return {FindingForError(rc), std::string(sqlite3_errstr(rc)) + ": " + sqlite3_errmsg(db), false};
+}
+
+// Runs a query whose first row's first column is wanted. Returns the SQLite result code.
+int QueryFirst(sqlite3* db, const char* sql, std::int64_t* intOut, std::string* textOut) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Statement s(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW) {
+        if (intOut) *intOut = sqlite3_column_int64(s.get(), 0);
+        if (textOut) *textOut = ColumnText(s.get(), 0);
+        return SQLITE_OK;
+    }
+    if (rc == SQLITE_DONE) {
+        if (intOut) *intOut = 0;
+        if (textOut) textOut->clear();
+        return SQLITE_OK;
+    }
+    return rc;
+}
+
+// True when the prefs table has exactly our shape: STRICT, a rowid table, a non-null text primary
+// key and an untyped value.
+int PrefsTableIsOurs(sqlite3* db, bool* ours) {
+    *ours = false;
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT type, ncol, wr, strict FROM pragma_table_list WHERE schema = 'main' AND name = 'prefs'",
+        -1, &raw, nullptr);
+    Statement list(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(list.get());
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if (rc != SQLITE_ROW) return rc;
+    if (ColumnText(list.get(), 0) != "table" || sqlite3_column_int(list.get(), 1) != 2 ||
+        sqlite3_column_int(list.get(), 2) != 0 || sqlite3_column_int(list.get(), 3) != 1)
+        return SQLITE_OK;
+
+    raw = nullptr;
+    rc = sqlite3_prepare_v2(db,
+                            "SELECT name, upper(type), \"notnull\", pk, dflt_value IS NULL FROM "
+                            "pragma_table_info('prefs') ORDER BY cid",
+                            -1, &raw, nullptr);
+    Statement info(raw);
+    if (rc != SQLITE_OK) return rc;
+    struct Column {
+        const char* name;
+        const char* type;
+        int notNull;
+        int pk;
+    };
+    static const Column kExpected[] = {{"key", "TEXT", 1, 1}, {"value", "ANY", 0, 0}};
+    for (const Column& want : kExpected) {
+        rc = sqlite3_step(info.get());
+        if (rc == SQLITE_DONE) return SQLITE_OK;
+        if (rc != SQLITE_ROW) return rc;
+        if (ColumnText(info.get(), 0) != want.name || ColumnText(info.get(), 1) != want.type ||
+            sqlite3_column_int(info.get(), 2) != want.notNull ||
+            sqlite3_column_int(info.get(), 3) != want.pk || sqlite3_column_int(info.get(), 4) != 1)
+            return SQLITE_OK;
+    }
+    *ours = true;
+    return SQLITE_OK;
+}
+
+// Looks at the file without writing to it, so that another program's database is set aside exactly
+// as it was.
+Inspection Inspect(sqlite3* db) {
+    std::int64_t userVersion = 0;
+    int rc = QueryFirst(db, "PRAGMA user_version", &userVersion, nullptr);
+    if (rc != SQLITE_OK) return ErrorInspection(db, rc);
+    std::int64_t objects = 0;
+    rc = QueryFirst(db, "SELECT count(*) FROM sqlite_schema WHERE substr(name, 1, 7) <> 'sqlite_'", &objects,
+                    nullptr);
+    if (rc != SQLITE_OK) return ErrorInspection(db, rc);
+    if (userVersion == 0 && objects == 0) return {Finding::Empty, {}, false};
+    if (userVersion != 0 && userVersion != kOurUserVersion)
+        return {
+            Finding::NotOurs,
+            "it is marked as another program's database (user_version " + std::to_string(userVersion) + ")",
+            false};
+    bool ours = false;
+    rc = PrefsTableIsOurs(db, &ours);
+    if (rc != SQLITE_OK) return ErrorInspection(db, rc);
+    if (!ours) return {Finding::NotOurs, "it has no prefs table of our shape", false};
+    // A small file: checking every page now costs little and keeps damage from surfacing later as
+    // values that silently read as defaults.
+    std::string check;
+    rc = QueryFirst(db, "PRAGMA quick_check(1)", nullptr, &check);
+    if (rc != SQLITE_OK) return ErrorInspection(db, rc);
+    if (check != "ok") return {Finding::NotOurs, "it is damaged: " + OneLine(check), false};
+    return {Finding::Ours, {}, userVersion == 0};
+}
+
+std::string Stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+bool PathTaken(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Renames the file and its companions to "<path>.unreadable-<stamp>[-n]" and says so in one line.
+bool SetAside(const std::string& path, const std::string& reason) {
+    const std::string base = path + ".unreadable-" + Stamp();
+    std::string target = base;
+    auto taken = [](const std::string& t) {
+        if (PathTaken(t)) return true;
+        for (const char* suffix : kCompanionSuffixes)
+            if (PathTaken(t + suffix)) return true;
+        return false;
+    };
+    for (int n = 2; taken(target); ++n) {
+        if (n > 1000) {
+            LogError("cannot set aside the unreadable preference file " + path + ": too many earlier copies");
+            return false;
+        }
+        target = base + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) {
+        LogError("the preference file " + path + " cannot be read (" + OneLine(reason) +
+                 ") and cannot be moved to " + target + ": " + ec.message());
+        return false;
+    }
+    std::string lost;
+    for (const char* suffix : kCompanionSuffixes) {
+        const std::string companion = path + suffix;
+        if (!PathTaken(companion)) continue;
+        fs::rename(companion, target + suffix, ec);
+        if (!ec) continue;
+        // A stale journal beside the fresh store would be replayed into it: it must go.
+        std::error_code removeEc;
+        fs::remove(companion, removeEc);
+        if (removeEc) {
+            LogError("the preference file " + path + " was moved to " + target + ", but its " + suffix +
+                     " file cannot be moved or removed: " + removeEc.message());
+            return false;
+        }
+        lost += std::string(" (its ") + suffix + " file could not be kept)";
+    }
+    LogWarning("the preference file " + path + " is not readable as our store (" + OneLine(reason) +
+               "); moved it to " + target + " and started a fresh store" + lost);
+    return true;
+}
+
+struct Connection {
+    sqlite3* db = nullptr;
+    int rc = SQLITE_OK;
+};
+
+Connection OpenConnection(const fs::path& file) {
+    Connection c;
+    // The absolute path keeps names such as ":memory:" or "file:..." from being read as anything
+    // but a file.
+    c.rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (c.db) {
+        sqlite3_extended_result_codes(c.db, 1);
+        sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+        // Closing must not checkpoint a file that may turn out to be another program's.
+        sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    return c;
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string* error) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        *error = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct SqlitePreferenceStore::Impl {
+    sqlite3* db = nullptr;
+    std::string path;  // as given, for messages
+    Statement get, upsert, remove, has, all;
+    // Messages are given once per spell of failures, not once per frame.
+    mutable bool readFailing = false;
+    bool writeFailing = false;
+    bool checkpointFailing = false;
+    mutable std::set<std::string, std::less<>> warnedKeys;
+
+    ~Impl() {
+        get.reset();
+        upsert.reset();
+        remove.reset();
+        has.reset();
+        all.reset();
+        if (db) sqlite3_close_v2(db);
+    }
+
+    bool Prepare(const char* sql, Statement& out) {
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        out.reset(raw);
+        if (rc != SQLITE_OK) {
+            LogError("cannot use the preference store " + path + ": " + sqlite3_errmsg(db));
+            return false;
+        }
+        return true;
+    }
+
+    void ReadFailed(int rc) const {
+        if (!readFailing)
+            LogError("cannot read the preference store " + path + " (" + sqlite3_errstr(rc) +
+                     "); values read as their defaults");
+        readFailing = true;
+    }
+
+    void WriteDone(int rc, std::string_view what, std::string_view key) {
+        if (rc == SQLITE_DONE) {
+            writeFailing = false;
+            return;
+        }
+        if (!writeFailing)
+            LogError("cannot " + std::string(what) + " the preference \"" + OneLine(key) + "\" in " + path +
+                     ": " + sqlite3_errmsg(db) + " (further failures are not reported until a save works)");
+        writeFailing = true;
+    }
+
+    // The value in the current row's given column, when it is one a store may hold. A hand-edited
+    // file may hold anything: an integer out of 32-bit range, a real, a blob, NULL.
+    std::optional<PrefValue> ValueAt(sqlite3_stmt* s, int column, std::string_view key) const {
+        switch (sqlite3_column_type(s, column)) {
+            case SQLITE_TEXT:
+                return PrefValue(ColumnText(s, column));
+            case SQLITE_INTEGER: {
+                std::int64_t v = sqlite3_column_int64(s, column);
+                if (v >= std::numeric_limits<std::int32_t>::min() &&
+                    v <= std::numeric_limits<std::int32_t>::max())
+                    return PrefValue(static_cast<std::int32_t>(v));
+                WarnKey(key, "holds " + std::to_string(v) + ", beyond the 32-bit range");
+                return std::nullopt;
+            }
+            default:
+                WarnKey(key, "holds a value that is neither text nor an integer");
+                return std::nullopt;
+        }
+    }
+
+    void WarnKey(std::string_view key, const std::string& what) const {
+        if (warnedKeys.count(key)) return;
+        warnedKeys.emplace(key);
+        LogWarning("the preference \"" + OneLine(key) + "\" in " + path + " " + what +
+                   "; it reads as the default");
+    }
+
+    std::optional<PrefValue> Read(std::string_view key) const {
+        StatementUse use(get.get());
+        BindText(use.get(), 1, key);
+        int rc = sqlite3_step(use.get());
+        if (rc == SQLITE_ROW) {
+            readFailing = false;
+            return ValueAt(use.get(), 0, key);
+        }
+        if (rc != SQLITE_DONE) {
+            ReadFailed(rc);
+        } else {
+            readFailing = false;
+        }
+        return std::nullopt;
+    }
+
+    void Write(std::string_view key, const PrefValue& value) {
+        StatementUse use(upsert.get());
+        BindText(use.get(), 1, key);
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            BindText(use.get(), 2, *text);
+        } else {
+            sqlite3_bind_int64(use.get(), 2, std::get<std::int32_t>(value));
+        }
+        WriteDone(sqlite3_step(use.get()), "save", key);
+    }
+};
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Impl> impl, std::string path)
+    : impl_(std::move(impl)), path_(std::move(path)) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    Checkpoint();
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::string& path) {
+    if (path.empty()) {
+        LogError("the preference store needs a file path");
+        return nullptr;
+    }
+    std::error_code ec;
+    const fs::path file = fs::absolute(path, ec);
+    if (ec) {
+        LogError("cannot make a preference store at " + path + ": " + ec.message());
+        return nullptr;
+    }
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) {
+            LogError("cannot make a preference store at " + path + ": its folder cannot be created (" +
+                     ec.message() + ")");
+            return nullptr;
+        }
+    }
+    if (fs::is_directory(file, ec)) {
+        LogError("cannot make a preference store at " + path + ": it is a folder");
+        return nullptr;
+    }
+
+    // At most one file is set aside: if the fresh file is not usable either, nothing more can help.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Connection c = OpenConnection(file);
+        auto impl = std::make_unique<Impl>();
+        impl->db = c.db;
+        impl->path = path;
+        Inspection found;
+        if (c.rc != SQLITE_OK) {
+            found = {
+                PathTaken(file) ? FindingForError(c.rc) : Finding::Unusable,
+                std::string(sqlite3_errstr(c.rc)) + (c.db ? std::string(": ") + sqlite3_errmsg(c.db) : ""),
+                false};
+        } else {
+            found = Inspect(c.db);
+        }
+
+        if (found.finding == Finding::NotOurs && attempt == 0) {
+            impl.reset();  // closes the file before it is renamed
+            if (!SetAside(path, found.reason)) return nullptr;
+            continue;
+        }
+        if (found.finding != Finding::Ours && found.finding != Finding::Empty) {
+            LogError("cannot make a preference store at " + path + ": " + OneLine(found.reason));
+            return nullptr;
+        }
+
+        sqlite3* db = impl->db;
+        std::string error;
+        std::string mode;
+        // WAL before the table exists, so that the new file starts in WAL.
+        if (QueryFirst(db, "PRAGMA journal_mode=WAL", nullptr, &mode) != SQLITE_OK || mode != "wal")
+            LogWarning("the preference store " + path +
+                       " cannot use a write-ahead log; it keeps working with a rollback journal");
+        if (found.finding == Finding::Empty) {
+            const std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
+                                     "; PRAGMA user_version = " + std::to_string(kOurUserVersion) +
+                                     "; COMMIT;";
+            if (!Exec(db, init.c_str(), &error)) {
+                std::string ignored;
+                Exec(db, "ROLLBACK", &ignored);
+                LogError("cannot make a preference store at " + path + ": " + error);
+                return nullptr;
+            }
+        } else if (found.needsMark) {
+            const std::string mark = "PRAGMA user_version = " + std::to_string(kOurUserVersion);
+            if (!Exec(db, mark.c_str(), &error))
+                LogWarning("cannot mark the preference store " + path + " as ours: " + error);
+        }
+        if (!Exec(db, "PRAGMA synchronous=NORMAL", &error))
+            LogWarning("the preference store " + path + " keeps its default synchronous mode: " + error);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        if (sqlite3_db_readonly(db, "main") == 1)
+            LogWarning("the preference store " + path + " can only be read: changes will not be saved");
+
+        if (!impl->Prepare("SELECT value FROM prefs WHERE key = ?1", impl->get) ||
+            !impl->Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                           impl->upsert) ||
+            !impl->Prepare("DELETE FROM prefs WHERE key = ?1", impl->remove) ||
+            !impl->Prepare("SELECT 1 FROM prefs WHERE key = ?1", impl->has) ||
+            !impl->Prepare("SELECT key, value FROM prefs ORDER BY key", impl->all))
+            return nullptr;
+        return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl), path));
+    }
+    return nullptr;
+}
+
+std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    std::optional<PrefValue> v = impl_->Read(key);
+    if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(std::move(*v));
+    return std::string(defaultValue);
+}
+
+void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
+    impl_->Write(key, PrefValue(std::string(value)));
+}
+
+std::int32_t SqlitePreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    std::optional<PrefValue> v = impl_->Read(key);
+    if (v && std::holds_alternative<std::int32_t>(*v)) return std::get<std::int32_t>(*v);
+    return defaultValue;
+}
+
+void SqlitePreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+    impl_->Write(key, PrefValue(value));
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    StatementUse use(impl_->has.get());
+    BindText(use.get(), 1, key);
+    int rc = sqlite3_step(use.get());
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) impl_->ReadFailed(rc);
+    return false;
+}
+
+void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+    StatementUse use(impl_->remove.get());
+    BindText(use.get(), 1, key);
+    impl_->WriteDone(sqlite3_step(use.get()), "delete", key);
+}
+
+std::vector<PrefEntry> SqlitePreferenceStore::Entries() const {
+    std::vector<PrefEntry> out;
+    StatementUse use(impl_->all.get());
+    int rc;
+    while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) {
+        std::string key = ColumnText(use.get(), 0);
+        // A value no store could have written is left out, as Get leaves it out.
+        if (std::optional<PrefValue> v = impl_->ValueAt(use.get(), 1, key))
+            out.push_back({std::move(key), std::move(*v)});
+    }
+    if (rc != SQLITE_DONE) impl_->ReadFailed(rc);
+    return out;
+}
+
+void SqlitePreferenceStore::Checkpoint() {
+    int rc = sqlite3_wal_checkpoint_v2(impl_->db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        impl_->checkpointFailing = false;
+        return;
+    }
+    // Nothing is lost: the log keeps every commit and the next checkpoint moves it over.
+    if (!impl_->checkpointFailing)
+        LogWarning("cannot checkpoint the preference store " + path_ + ": " + sqlite3_errmsg(impl_->db));
+    impl_->checkpointFailing = true;
+}
+
+}  // namespace numivo

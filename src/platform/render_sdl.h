@@ -1,0 +1,84 @@
+// The SDL2 renderer: draws the scene's draw list with SDL_RenderGeometry, sprites rasterised from
+// their SVG (SDL2_image) and cached per size bucket, text through SDL2_ttf with fonts found by
+// fontconfig (Comfortaa, DejaVu Sans for the symbols Comfortaa lacks), and reads frames back.
+//
+// Two ways to make one: on a window (accelerated when a real GPU is there, else SDL's software
+// renderer presenting through the window system's shared memory) or headless on its own surface
+// (no window and no video driver; what the tests and the headless runner use).
+//
+// The engine's screen size is the game's view in pixels. On a window the view may be a
+// letterboxed rectangle inside a larger output (SetViewport); the output around it is black.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace numivo {
+
+class SdlRenderer final : public Renderer {
+public:
+    struct Options {
+        // On a window: use an accelerated renderer when the GPU is a real one.
+        bool allowAccelerated = true;
+        // Memory the cached sprite and text pictures may take before the least recently drawn
+        // ones are dropped.
+        std::size_t spriteBudgetBytes = 64u << 20;
+        std::size_t textBudgetBytes = 16u << 20;
+    };
+
+    // On the window's output; nullptr (with a message) when no renderer can be made for it.
+    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, Options options);
+    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window) {
+        return CreateForWindow(window, Options{});
+    }
+    // On an output surface of its own. With a size of zero the output follows the engine's screen
+    // size (the view is then the whole output); nullptr (with a message) when it cannot be made.
+    static std::unique_ptr<SdlRenderer> CreateHeadless(int outputWidth, int outputHeight, Options options);
+    static std::unique_ptr<SdlRenderer> CreateHeadless(int outputWidth = 0, int outputHeight = 0) {
+        return CreateHeadless(outputWidth, outputHeight, Options{});
+    }
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void RenderFrame(Engine& engine) override;
+    bool Capture(Engine& engine, std::vector<std::uint8_t>& rgb, int& width, int& height) override;
+    bool CaptureToPng(Engine& engine, const std::string& path) override;
+
+    // Where the game's view lies in the output, in output pixels (origin top-left). A size of
+    // zero or less means the whole output. A view reaching past the output is cut to it.
+    void SetViewport(int x, int y, int width, int height);
+
+    // The SDL back end in use ("software", "opengl", ...) and whether it runs on a GPU.
+    const std::string& backendName() const;
+    bool accelerated() const;
+    // The output of a headless renderer (nullptr on a window), for checks of the letterbox.
+    const SDL_Surface* outputSurface() const;
+
+    struct Stats {
+        std::uint64_t frames = 0;
+        std::uint64_t spriteRasterisations = 0;  // SVG pictures rasterised since the start
+        std::size_t spriteCacheEntries = 0;
+        std::size_t spriteCacheBytes = 0;
+        std::uint64_t textRenders = 0;  // strings rendered by the font library since the start
+        std::size_t textCacheEntries = 0;
+        std::size_t textCacheBytes = 0;
+        std::uint32_t batchesLastFrame = 0;  // geometry submissions of the last frame
+    };
+    Stats stats() const;
+
+private:
+    struct Impl;
+    explicit SdlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace numivo

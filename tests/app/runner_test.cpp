@@ -1,0 +1,128 @@
+// The command line and the headless runner's script language.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/options.h"
+#include "game_fixture.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+using namespace numivo;
+using numivo::testing::GameFixture;
+
+TEST(Options, ParsesAndRejects) {
+    ParsedOptions ok = ParseOptions({"--headless", "--script", "s.txt", "--seed", "7", "--clock",
+                                     "2026-12-22T23:00:00", "--prefs", "p.db"});
+    ASSERT_TRUE(ok.error.empty()) << ok.error;
+    EXPECT_TRUE(ok.options.headless);
+    EXPECT_EQ(ok.options.script, "s.txt");
+    EXPECT_EQ(ok.options.seed, 7u);
+    EXPECT_EQ(ok.options.clock->hour, 23);
+    EXPECT_EQ(ok.options.prefs, "p.db");
+    EXPECT_TRUE(ParseOptions({"--window", "720x1280"}).error.empty());
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--headless"}, {"--script", "x"}, {"--seed", "0"}, {"--seed", "-3"},
+          {"--seed"}, {"--clock", "2026-13-01T00:00:00"}, {"--clock", "tomorrow"}, {"--window", "10x10"},
+          {"--bogus"}, {"--prefs", ""}}) {
+        EXPECT_FALSE(ParseOptions(bad).error.empty()) << bad[0];
+    }
+}
+
+TEST_F(GameFixture, RunnerStepsFixedFramesWhateverTheTimeScale) {
+    Run("wait 1\nframes 30");
+    EXPECT_NEAR(Dump()["time"].get<double>(), 1.5, 1e-6);
+    app->engine().time().timeScale = 0;
+    Run("wait 2");
+    EXPECT_NEAR(Dump()["time"].get<double>(), 1.5, 1e-6);
+    EXPECT_NEAR(app->engine().time().unscaledTime, 3.5, 1e-6);
+    EXPECT_EQ(Dump()["timeScale"], 0.0);
+}
+
+TEST_F(GameFixture, DumpPrintsOneLineOfJson) {
+    Run("dump # a comment\n   \n# only a comment");
+    std::string text = out.str();
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    auto j = nlohmann::json::parse(text);
+    EXPECT_TRUE(j.contains("time"));
+    EXPECT_TRUE(j["screens"].is_array());
+    EXPECT_TRUE(j["active"].is_array());
+}
+
+TEST_F(GameFixture, BadLinesNameTheProblem) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    for (Case c : {Case{"jump 3", "unknown command 'jump'"}, Case{"wait soon", "wait: expects"},
+                   Case{"wait -1", "wait: expects"}, Case{"frames 1.5", "frames: expects"},
+                   Case{"tap 10", "wrong arguments"}, Case{"tap a b", "tap: expects two numbers"},
+                   Case{"press Nowhere/Button", "no object 'Nowhere/Button'"}, Case{"key hyper", "unknown key"},
+                   Case{"capture shot.jpg", "capture: expects a file name ending in .png"},
+                   Case{"dump extra", "wrong arguments"}}) {
+        auto r = runner->RunLine(c.line);
+        EXPECT_EQ(r.status, ScriptRunner::Status::Error) << c.line;
+        EXPECT_NE(r.message.find(c.says), std::string::npos) << c.line << " -> " << r.message;
+    }
+}
+
+TEST_F(GameFixture, ScriptExitStatusAndLineNumbers) {
+    std::istringstream good("wait 0.5\ndump\nquit\nthis line is never read\n");
+    EXPECT_EQ(runner->Run(good, "good.txt"), 0);
+    ::testing::internal::CaptureStderr();
+    std::istringstream bad("wait 0.1\n\nfly away\n");
+    EXPECT_EQ(runner->Run(bad, "bad.txt"), 2);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("bad.txt:3: unknown command 'fly'"), std::string::npos) << err;
+}
+
+TEST_F(GameFixture, PressGoesThroughThePointerPipeline) {
+    Engine& e = app->engine();
+    GameObject* canvas = app->scene().canvasObject;
+    GameObject* go = e.CreateObject("TestButton", canvas);
+    go->transform().SetSizeDelta({300, 120});
+    go->transform().SetAnchoredPosition({200, -400});
+    go->AddComponent<Image>();
+    auto* button = go->AddComponent<Button>();
+    int clicks = 0;
+    button->AddListener([&] { ++clicks; });
+    Run("press Canvas/TestButton");
+    EXPECT_EQ(clicks, 1);
+    // The reference-pixel form: the centre is (540 + 200, 960 + 400).
+    Run("tap 740 1360");
+    EXPECT_EQ(clicks, 2);
+    Run("down 740 1360\nmove 745 1362\nup");
+    EXPECT_EQ(clicks, 3);
+    // A cover over it takes the press.
+    GameObject* cover = e.CreateObject("Cover", canvas);
+    cover->transform().SetStretch();
+    cover->AddComponent<Image>();
+    Run("press Canvas/TestButton");
+    EXPECT_EQ(clicks, 3);
+    cover->SetActive(false);
+    go->SetActive(false);
+    Run("press Canvas/TestButton");  // inactive: found, pressed, nothing happens
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(GameFixture, PauseResumeAndRestartKeepTheStore) {
+    struct PauseCounter : Component {
+        int* pauses;
+        explicit PauseCounter(int* p) : pauses(p) {}
+        void OnApplicationPause(bool paused) override {
+            if (paused) ++*pauses;
+        }
+    };
+    int pauses = 0;
+    app->engine().CreateObject("Counter")->AddComponent<PauseCounter>(&pauses);
+    Run("pause\nresume");
+    EXPECT_EQ(pauses, 1);
+    app->prefs().SetInt("kept", 41);
+    app->Restart();  // the old scene pauses once more on the way out
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(app->prefs().GetInt("kept", 0), 41);
+    EXPECT_EQ(app->engine().Find("Counter"), nullptr);  // a fresh scene
+}

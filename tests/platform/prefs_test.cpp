@@ -1,0 +1,498 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/prefs.h"
+
+using namespace numivo;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Entry = std::pair<std::string, PrefValue>;
+
+std::vector<Entry> AsPairs(const std::vector<PrefEntry>& entries) {
+    std::vector<Entry> out;
+    for (const PrefEntry& e : entries) out.emplace_back(e.key, e.value);
+    return out;
+}
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, std::string_view bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Garbage(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
+// Builds a database the way another program (or a hand edit) would, straight through SQLite.
+void RunSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+constexpr const char* kOurTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT;";
+
+int Lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A fresh folder per test, removed afterwards.
+class PrefsFolder : public testing::Test {
+  protected:
+    void SetUp() override {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = fs::path(testing::TempDir()) / ("numivo-" + name + "-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string Path(const std::string& name = "prefs.db") const { return (dir_ / name).string(); }
+    // The files Open set aside, without their companions.
+    std::vector<fs::path> SetAside() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            std::string n = e.path().filename().string();
+            bool companion = n.ends_with("-wal") || n.ends_with("-shm") || n.ends_with("-journal");
+            if (n.find(".unreadable-") != std::string::npos && !companion) out.push_back(e.path());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    fs::path dir_;
+};
+
+// ---- the behaviour every store shares ---------------------------------------------------------
+
+struct StoreKind {
+    const char* name;
+    std::function<std::unique_ptr<PreferenceStore>(const std::string& path)> make;
+};
+
+class StoreContract : public PrefsFolder, public testing::WithParamInterface<StoreKind> {
+  protected:
+    void SetUp() override {
+        PrefsFolder::SetUp();
+        store_ = GetParam().make(Path());
+        ASSERT_NE(store_, nullptr);
+    }
+    std::unique_ptr<PreferenceStore> store_;
+};
+
+TEST_P(StoreContract, ValuesRoundTripWithTheirType) {
+    const std::vector<Entry> cases = {
+        {"plain", PrefValue(std::string("hello"))},
+        {"empty", PrefValue(std::string())},
+        {"utf8", PrefValue(std::string("h\xc3\xa9llo w\xc3\xb6rld \xe2\x9c\x93 \xe6\x97\xa5\xe6\x9c\xac"))},
+        {"looks like a number", PrefValue(std::string("123"))},
+        {"controls", PrefValue(std::string("line\nbreak\ttab\r"))},
+        {"inner nul", PrefValue(std::string("a\0b", 3))},
+        {"long", PrefValue(std::string(100000, 'z'))},
+        {"zero", PrefValue(0)},
+        {"negative", PrefValue(-1)},
+        {"min", PrefValue(std::numeric_limits<std::int32_t>::min())},
+        {"max", PrefValue(std::numeric_limits<std::int32_t>::max())},
+        {"'", PrefValue(1)},
+        {"\"", PrefValue(2)},
+        {"'; DROP TABLE prefs; --", PrefValue(std::string("x"))},
+        {"?1 %_* ) OR 1=1", PrefValue(3)},
+        {"", PrefValue(std::string("empty key"))},
+        {"\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87", PrefValue(4)},
+    };
+    for (const auto& [key, value] : cases) {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            store_->SetString(key, *text);
+        } else {
+            store_->SetInt(key, std::get<std::int32_t>(value));
+        }
+    }
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(store_->HasKey(key));
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            EXPECT_EQ(store_->GetString(key, "default"), *text);
+            EXPECT_EQ(store_->GetInt(key, 77), 77);  // the other type reads as the default
+        } else {
+            EXPECT_EQ(store_->GetInt(key, 77), std::get<std::int32_t>(value));
+            EXPECT_EQ(store_->GetString(key, "default"), "default");
+        }
+    }
+    EXPECT_EQ(store_->Entries().size(), cases.size());
+
+    // A view without storage is still the empty text, not a missing value.
+    store_->SetString("null view", std::string_view{});
+    EXPECT_TRUE(store_->HasKey("null view"));
+    EXPECT_EQ(store_->GetString("null view", "default"), "");
+}
+
+TEST_P(StoreContract, SettingTheOtherTypeReplacesTheValue) {
+    store_->SetString("k", "text");
+    store_->SetInt("k", 5);
+    EXPECT_EQ(store_->GetInt("k", -1), 5);
+    EXPECT_EQ(store_->GetString("k", "default"), "default");
+    store_->SetString("k", "back");
+    EXPECT_EQ(store_->GetString("k"), "back");
+    EXPECT_EQ(store_->GetInt("k", -1), -1);
+    EXPECT_EQ(AsPairs(store_->Entries()), (std::vector<Entry>{{"k", PrefValue(std::string("back"))}}));
+}
+
+TEST_P(StoreContract, MissingAndDeletedKeysGiveTheDefault) {
+    EXPECT_FALSE(store_->HasKey("never"));
+    EXPECT_EQ(store_->GetInt("never", 9), 9);
+    EXPECT_EQ(store_->GetString("never", "d"), "d");
+    store_->DeleteKey("never");  // harmless
+
+    store_->SetInt("gone", 1);
+    store_->SetInt("kept", 2);
+    store_->DeleteKey("gone");
+    EXPECT_FALSE(store_->HasKey("gone"));
+    EXPECT_EQ(store_->GetInt("gone", 9), 9);
+    EXPECT_EQ(AsPairs(store_->Entries()), (std::vector<Entry>{{"kept", PrefValue(2)}}));
+}
+
+TEST_P(StoreContract, EntriesComeInByteOrderOfTheKeys) {
+    for (const char* key : {"b", "\xc3\xa9", "aa", "A", "", "a", "B"}) store_->SetInt(key, 1);
+    std::vector<std::string> keys;
+    for (const PrefEntry& e : store_->Entries()) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "A", "B", "a", "aa", "b", "\xc3\xa9"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, StoreContract,
+    testing::Values(StoreKind{"Memory",
+                              [](const std::string&) -> std::unique_ptr<PreferenceStore> {
+                                  return std::make_unique<MemoryPreferenceStore>();
+                              }},
+                    StoreKind{"Sqlite",
+                              [](const std::string& path) -> std::unique_ptr<PreferenceStore> {
+                                  return SqlitePreferenceStore::Open(path);
+                              }}),
+    [](const testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });
+
+// ---- the SQLite store's file ------------------------------------------------------------------
+
+using SqlitePrefs = PrefsFolder;
+
+TEST_F(SqlitePrefs, ValuesSurviveClosingAndTheMainFileHoldsThemAll) {
+    const std::string path = Path("made/on/demand/prefs.db");  // missing folders are created
+    std::vector<Entry> written;
+    {
+        auto store = SqlitePreferenceStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("best", 4096);
+        store->SetString("record", "{\"score\":12}");
+        store->SetInt("temp", 1);
+        store->DeleteKey("temp");
+        written = AsPairs(store->Entries());
+    }
+    ASSERT_EQ(written.size(), 2u);
+    // Closing checkpoints: the main file alone, copied without any log, holds every value.
+    const std::string copy = Path("copy.db");
+    fs::copy_file(path, copy);
+    auto fromCopy = SqlitePreferenceStore::Open(copy);
+    ASSERT_NE(fromCopy, nullptr);
+    EXPECT_EQ(AsPairs(fromCopy->Entries()), written);
+
+    auto reopened = SqlitePreferenceStore::Open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(AsPairs(reopened->Entries()), written);
+    EXPECT_TRUE(SetAside().empty());
+}
+
+TEST_F(SqlitePrefs, CheckpointMovesEveryValueIntoTheMainFile) {
+    auto store = SqlitePreferenceStore::Open(Path());
+    ASSERT_NE(store, nullptr);
+    store->SetInt("level", 7);
+    store->SetString("name", "Ada");
+    store->Checkpoint();
+    EXPECT_EQ(fs::file_size(Path() + "-wal"), 0u);  // the log is emptied, not just copied over
+
+    const std::string copy = Path("copy.db");
+    fs::copy_file(Path(), copy);
+    auto fromCopy = SqlitePreferenceStore::Open(copy);
+    ASSERT_NE(fromCopy, nullptr);
+    EXPECT_EQ(fromCopy->GetInt("level"), 7);
+    EXPECT_EQ(fromCopy->GetString("name"), "Ada");
+}
+
+TEST_F(SqlitePrefs, ASetValueIsDurableWhenTheProcessDiesWithoutClosing) {
+    const std::string path = Path();
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = SqlitePreferenceStore::Open(path);
+        if (!store) _exit(2);
+        store->SetInt("best", 4096);
+        store->SetString("name", "Ada");
+        store.release();  // never closed, never checkpointed
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);  // the values live only in the log
+
+    auto store = SqlitePreferenceStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("best"), 4096);
+    EXPECT_EQ(store->GetString("name"), "Ada");
+    EXPECT_TRUE(SetAside().empty());
+}
+
+TEST_F(SqlitePrefs, AFailedWriteIsReportedOnceAndLosesNothingEarlier) {
+    const std::string path = Path();
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = SqlitePreferenceStore::Open(path);
+        if (!store) _exit(2);
+        store->SetInt("keep", 1);
+        store->SetString("note", "old");
+        // A file size limit in this child only stands in for a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        const std::string big(1 << 20, 'x');
+        testing::internal::CaptureStderr();
+        store->SetString("big", big);
+        store->SetString("note", big);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        if (Lines(messages) != 1) _exit(4);
+        if (store->GetInt("keep") != 1 || store->GetString("note") != "old") _exit(5);
+        if (store->HasKey("big") || store->Entries().size() != 2) _exit(6);
+        store.release();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+
+    auto store = SqlitePreferenceStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(SetAside().empty());
+    EXPECT_EQ(AsPairs(store->Entries()),
+              (std::vector<Entry>{{"keep", PrefValue(1)}, {"note", PrefValue(std::string("old"))}}));
+}
+
+// Each case writes a file at the store's path (and maybe companions) that is not our database.
+struct UnreadableCase {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+};
+
+class SqlitePrefsUnreadable : public PrefsFolder, public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(SqlitePrefsUnreadable, IsSetAsideUntouchedAndAFreshStoreStarts) {
+    const std::string path = Path();
+    GetParam().make(path);
+    std::vector<std::pair<std::string, std::string>> originals;  // suffix -> bytes
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (fs::exists(path + suffix)) originals.emplace_back(suffix, ReadBytes(path + suffix));
+
+    testing::internal::CaptureStderr();
+    auto store = SqlitePreferenceStore::Open(path);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    ASSERT_NE(store, nullptr);
+
+    const std::vector<fs::path> aside = SetAside();
+    ASSERT_EQ(aside.size(), 1u);
+    const std::string asidePath = aside[0].string();
+    EXPECT_EQ(asidePath.rfind(path + ".unreadable-", 0), 0u) << asidePath;
+    EXPECT_EQ(Lines(messages), 1) << messages;
+    EXPECT_NE(messages.find(path + " "), std::string::npos) << messages;
+    EXPECT_NE(messages.find(asidePath), std::string::npos) << messages;
+    for (const auto& [suffix, bytes] : originals) {
+        SCOPED_TRACE(suffix);
+        // The shared-memory index is rebuilt from the log by any reader; only its presence counts.
+        if (suffix == "-shm") {
+            EXPECT_TRUE(fs::exists(asidePath + suffix));
+        } else {
+            EXPECT_EQ(ReadBytes(asidePath + suffix), bytes);
+        }
+    }
+
+    EXPECT_TRUE(store->Entries().empty());
+    store->SetInt("fresh", 1);
+    store.reset();
+    auto reopened = SqlitePreferenceStore::Open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetInt("fresh"), 1);
+    EXPECT_EQ(SetAside().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, SqlitePrefsUnreadable,
+    testing::Values(
+        UnreadableCase{"Garbage",
+                       [](const fs::path& f) {
+                           WriteBytes(f, Garbage(5000, 1));
+                           WriteBytes(f.string() + "-wal", Garbage(700, 2));
+                       }},
+        UnreadableCase{"DamagedPages",
+                       [](const fs::path& f) {
+                           RunSql(f, std::string(kOurTable) +
+                                         "PRAGMA user_version = 1;"
+                                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                         "WHERE i < 300) INSERT INTO prefs SELECT 'key' || i, i FROM n;");
+                           std::string bytes = ReadBytes(f);
+                           ASSERT_GT(bytes.size(), 3 * 4096u);
+                           bytes.replace(4096, 4096, Garbage(4096, 3));  // the table's first page
+                           WriteBytes(f, bytes);
+                       }},
+        UnreadableCase{
+            "OtherProgramsTables",
+            [](const fs::path& f) { RunSql(f, "CREATE TABLE scores(name TEXT, points INTEGER);"); }},
+        UnreadableCase{
+            "PrefsTableOfAnotherShape",
+            [](const fs::path& f) {
+                RunSql(f, "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
+            }},
+        UnreadableCase{"PrefsTableNotStrict",
+                       [](const fs::path& f) {
+                           RunSql(f,
+                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY);"
+                                  "PRAGMA user_version = 1;");
+                       }},
+        UnreadableCase{"AnotherUserVersion",
+                       [](const fs::path& f) {
+                           RunSql(f, std::string(kOurTable) +
+                                         "PRAGMA user_version = 7; INSERT INTO prefs VALUES('a', 1);");
+                       }},
+        UnreadableCase{"ForeignDatabaseWithItsLog",
+                       [](const fs::path& f) {
+                           // Left as a crashed program leaves it: the newest rows only in its log.
+                           pid_t child = fork();
+                           ASSERT_NE(child, -1);
+                           if (child == 0) {
+                               sqlite3* db = nullptr;
+                               sqlite3_open(f.c_str(), &db);
+                               int rc = sqlite3_exec(db,
+                                                     "PRAGMA journal_mode=WAL; CREATE TABLE t(x);"
+                                                     "INSERT INTO t VALUES(1);",
+                                                     nullptr, nullptr, nullptr);
+                               _exit(rc == SQLITE_OK ? 0 : 1);
+                           }
+                           int status = 0;
+                           ASSERT_EQ(waitpid(child, &status, 0), child);
+                           ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                           ASSERT_TRUE(fs::exists(f.string() + "-wal"));
+                       }}),
+    [](const testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePrefs, EverySetAsideFileIsKept) {
+    const std::string path = Path();
+    const std::string first = Garbage(3000, 10), second = Garbage(3000, 11);
+    WriteBytes(path, first);
+    ASSERT_NE(SqlitePreferenceStore::Open(path), nullptr);
+    WriteBytes(path, second);  // likely within the same second: the names must still differ
+    ASSERT_NE(SqlitePreferenceStore::Open(path), nullptr);
+
+    std::vector<std::string> kept;
+    for (const fs::path& p : SetAside()) kept.push_back(ReadBytes(p));
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> expected = {first, second};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(kept == expected) << kept.size() << " files set aside";
+}
+
+TEST_F(SqlitePrefs, AnEmptyFileIsInitialisedQuietly) {
+    WriteBytes(Path(), "");
+    testing::internal::CaptureStderr();
+    auto store = SqlitePreferenceStore::Open(Path());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(store, nullptr);
+    store->SetInt("a", 1);
+    EXPECT_EQ(store->GetInt("a"), 1);
+    EXPECT_TRUE(SetAside().empty());
+}
+
+TEST_F(SqlitePrefs, NoStoreWhereNoneCanBeMade) {
+    WriteBytes(Path("plain-file"), "not a folder");
+    fs::create_directories(Path("a-folder"));
+    std::vector<std::string> paths = {Path("plain-file/prefs.db"), Path("a-folder"), ""};
+    if (geteuid() != 0) {  // permissions do not stop root
+        fs::create_directories(Path("locked"));
+        fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+        paths.push_back(Path("locked/prefs.db"));
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStderr();
+        auto store = SqlitePreferenceStore::Open(path);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(store, nullptr);
+        EXPECT_EQ(Lines(messages), 1) << messages;
+        EXPECT_NE(messages.find(path), std::string::npos) << messages;
+    }
+    if (geteuid() != 0) fs::permissions(Path("locked"), fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_directory(Path("a-folder")));  // a folder in the way is never moved
+    EXPECT_EQ(ReadBytes(Path("plain-file")), "not a folder");
+}
+
+TEST_F(SqlitePrefs, HandEditedValuesOutsideTheTypesReadAsDefaultsWithOneMessage) {
+    {
+        auto store = SqlitePreferenceStore::Open(Path());
+        ASSERT_NE(store, nullptr);
+        store->SetInt("ok", 1);
+    }
+    RunSql(Path(),
+           "INSERT INTO prefs VALUES('big', 5000000000), ('small', -2147483649), ('real', 2.5), "
+           "('blob', x'00ff');");
+    auto store = SqlitePreferenceStore::Open(Path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(SetAside().empty());  // the file is ours: only the values are bad
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(store->GetInt("big", 7), 7);
+        EXPECT_EQ(store->GetInt("small", 7), 7);
+        EXPECT_EQ(store->GetString("real", "d"), "d");
+        EXPECT_EQ(store->GetString("blob", "d"), "d");
+    }
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Lines(messages), 4) << messages;  // one per key, however often it is read
+    EXPECT_NE(messages.find("big"), std::string::npos);
+    EXPECT_EQ(AsPairs(store->Entries()), (std::vector<Entry>{{"ok", PrefValue(1)}}));
+
+    store->SetInt("big", 3);  // a good value replaces the bad one
+    EXPECT_EQ(store->GetInt("big", 7), 3);
+}
+
+}  // namespace
