@@ -13,15 +13,14 @@
 
 namespace numivo {
 
-namespace {
-
-// The player's store: the file given, or the user's data folder.
-std::unique_ptr<PreferenceStore> OpenStore(const std::string& file, const std::string& dataFolder) {
+std::unique_ptr<PreferenceStore> OpenPlayerStore(const std::string& file, const std::string& dataFolder) {
     std::string path = file.empty() ? dataFolder + "/prefs.sqlite" : file;
     if (auto store = SqlitePreferenceStore::Open(path)) return store;
     LogError("playing without saving: the player's data cannot be kept at " + path);
     return std::make_unique<MemoryPreferenceStore>();
 }
+
+namespace {
 
 int RunHeadless(const AppOptions& o) {
     SetLogQuiet(true);
@@ -30,9 +29,8 @@ int RunHeadless(const AppOptions& o) {
     config.clockStart = o.clock;
     config.audio = AudioMode::Loopback;
     config.quiet = true;
-    RecordingOsServices probe;
     std::string dataFolder = o.prefs.empty() ? DesktopOsServices().PersistentDataPath() : std::string();
-    GameApp app(config, OpenStore(o.prefs, dataFolder), [] { return std::make_unique<RecordingOsServices>(); });
+    GameApp app(config, OpenPlayerStore(o.prefs, dataFolder), [] { return std::make_unique<RecordingOsServices>(); });
     app.Boot();
     ScriptRunner runner(app, std::cout);
     int status = runner.RunFile(o.script);
@@ -41,8 +39,6 @@ int RunHeadless(const AppOptions& o) {
 }
 
 }  // namespace
-
-int RunDesktop(const AppOptions& o);  // desktop_shell.cpp
 
 int RunMain(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

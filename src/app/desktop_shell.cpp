@@ -1,8 +1,251 @@
-// The desktop window (being written).
+// The desktop window: one resizable portrait window around the game's 9:16 view. The view keeps
+// its shape whatever the window's, with black bars on the long sides (letterbox); on a high-DPI
+// screen it is drawn at the output's full pixel size. The mouse is the game's one pointer (touch
+// screens arrive as SDL's mouse events, so multi-touch stays off); Escape and the Android back
+// key are the back key; F11 toggles fullscreen. Losing focus or being minimised pauses the game
+// (it saves), coming back resumes it; closing the window pauses, then quits.
+//
+// The loop paces itself to 60 frames per second: vsync is not trusted to (a software renderer
+// presenting through shared memory ignores it and would spin).
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/cli.h"
+#include "app/game_app.h"
 #include "app/options.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/os.h"
+#include "platform/prefs.h"
+#include "platform/render_sdl.h"
 
 namespace numivo {
 
-int RunDesktop(const AppOptions&) { return 1; }
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A frame longer than this (the window was dragged, the machine slept) counts as this long, so
+// the board never jumps ahead by seconds at once.
+constexpr double kLongestFrame = 0.1;
+
+// The largest 9:16 rectangle centred in the output.
+SDL_Rect Letterbox(int outputWidth, int outputHeight) {
+    SDL_Rect r{0, 0, outputWidth, outputHeight};
+    if (outputWidth * 16 > outputHeight * 9) {
+        r.w = std::max(1, outputHeight * 9 / 16);
+        r.x = (outputWidth - r.w) / 2;
+    } else {
+        r.h = std::max(1, outputWidth * 16 / 9);
+        r.y = (outputHeight - r.h) / 2;
+    }
+    return r;
+}
+
+Key KeyFromSdl(const SDL_Keysym& k) {
+    if (k.sym == SDLK_AC_BACK || k.sym == SDLK_ESCAPE) return Key::Escape;
+    if (k.sym >= SDLK_a && k.sym <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k.sym - SDLK_a));
+    if (k.sym >= SDLK_0 && k.sym <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (k.sym - SDLK_0));
+    switch (k.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_F1: return Key::F1;
+        case SDLK_F12: return Key::F12;
+        default: return Key::Unknown;
+    }
+}
+
+class DesktopShell {
+public:
+    explicit DesktopShell(const AppOptions& options) : options_(options) {}
+    ~DesktopShell() {
+        app_.reset();
+        if (window_) SDL_DestroyWindow(window_);
+        if (sdlStarted_) SDL_Quit();
+    }
+
+    int Run() {
+        if (!OpenWindow()) return 1;
+        GameAppConfig config;
+        config.seed = options_.seed.value_or(0);
+        config.clockStart = options_.clock;
+        config.audio = AudioMode::System;
+        DesktopOsServices os;
+        app_ = std::make_unique<GameApp>(config, OpenPlayerStore(options_.prefs, os.PersistentDataPath()),
+                                         [] { return std::make_unique<DesktopOsServices>(); });
+        app_->SetRendererFactory([this]() -> std::unique_ptr<Renderer> {
+            auto renderer = SdlRenderer::CreateForWindow(window_);
+            renderer_ = renderer.get();
+            return renderer;
+        });
+        app_->Boot();
+        if (!renderer_) {
+            LogError("the game cannot draw into its window");
+            return 1;
+        }
+        Loop();
+        app_->Shutdown();
+        return 0;
+    }
+
+private:
+    bool OpenWindow() {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            LogError(std::string("cannot start SDL: ") + SDL_GetError());
+            return false;
+        }
+        sdlStarted_ = true;
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("Numivo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.windowWidth,
+                                   options_.windowHeight, flags);
+        if (!window_) {
+            LogError(std::string("cannot open the window: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, 180, 320);
+        LogInfo(std::string("window through SDL's ") + SDL_GetCurrentVideoDriver() + " video driver");
+        return true;
+    }
+
+    void Loop() {
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        while (!quit_) {
+            Uint64 frameStart = SDL_GetPerformanceCounter();
+            double dt = std::min(kLongestFrame, static_cast<double>(frameStart - last) / frequency);
+            last = frameStart;
+            PollEvents();
+            if (quit_) break;
+            UpdateView();
+            app_->Step(static_cast<float>(dt > 0 ? dt : kFrameSeconds));
+            if (app_->engine().quitRequested()) break;
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+            double rest = kFrameSeconds - spent;
+            if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+        }
+    }
+
+    // Keeps the engine's screen and the renderer's viewport on the letterboxed view.
+    void UpdateView() {
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &outW, &outH);
+        if (outW <= 0 || outH <= 0) SDL_GetWindowSize(window_, &outW, &outH);
+        view_ = Letterbox(outW, outH);
+        int winW = 0, winH = 0;
+        SDL_GetWindowSize(window_, &winW, &winH);
+        pointScale_ = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
+        if (renderer_) renderer_->SetViewport(view_.x, view_.y, view_.w, view_.h);
+        Engine& e = app_->engine();
+        if (e.screenWidth() != view_.w || e.screenHeight() != view_.h) e.SetScreenSize(view_.w, view_.h);
+    }
+
+    // Window points to the view's pixels, origin bottom-left as the engine counts them.
+    Vec2 ToView(int x, int y) const {
+        float px = static_cast<float>(x) * pointScale_ - static_cast<float>(view_.x);
+        float py = static_cast<float>(y) * pointScale_ - static_cast<float>(view_.y);
+        return {px, static_cast<float>(view_.h) - py};
+    }
+
+    void SetPaused(bool paused) {
+        if (paused == paused_) return;
+        paused_ = paused;
+        app_->engine().SetApplicationPause(paused);
+    }
+
+    void PollEvents() {
+        InputState& in = app_->engine().input();
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    quit_ = true;
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    SetPaused(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    SetPaused(false);
+                    break;
+                case SDL_WINDOWEVENT:
+                    switch (ev.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            SetPaused(true);
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        case SDL_WINDOWEVENT_RESTORED:
+                            if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) SetPaused(false);
+                            break;
+                        default: break;
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.button == SDL_BUTTON_LEFT && !pointerDown_) {
+                        pointerDown_ = true;
+                        in.QueuePointerDown(ToView(ev.button.x, ev.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    in.QueuePointerMove(ToView(ev.motion.x, ev.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT && pointerDown_) {
+                        pointerDown_ = false;
+                        in.QueuePointerUp(ToView(ev.button.x, ev.button.y));
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    if (ev.key.repeat) break;
+                    if (ev.key.keysym.sym == SDLK_F11) {
+                        ToggleFullscreen();
+                        break;
+                    }
+                    if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) in.QueueKeyDown(k);
+                    break;
+                case SDL_KEYUP:
+                    if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) in.QueueKeyUp(k);
+                    break;
+                default: break;
+            }
+        }
+        // A focus loss drops the pointer in the engine; the shell forgets it too.
+        if (paused_) pointerDown_ = false;
+    }
+
+    void ToggleFullscreen() {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    AppOptions options_;
+    SDL_Window* window_ = nullptr;
+    bool sdlStarted_ = false;
+    std::unique_ptr<GameApp> app_;
+    SdlRenderer* renderer_ = nullptr;  // owned by the engine; remade at every boot
+    SDL_Rect view_{0, 0, 1, 1};
+    float pointScale_ = 1;
+    bool paused_ = false;
+    bool pointerDown_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+int RunDesktop(const AppOptions& options) {
+    DesktopShell shell(options);
+    return shell.Run();
+}
 
 }  // namespace numivo

@@ -1,8 +1,10 @@
 #include "app/game_app.h"
 
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/render_sdl.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 
@@ -28,6 +30,17 @@ void GameApp::Boot() {
     if (config_.clockStart) engine_->clock().SetFixedStart(*config_.clockStart);
     engine_->SetPreferenceStore(std::move(prefs_));
     if (makeOs_) engine_->SetOsServices(makeOs_());
+    switch (config_.audio) {
+        case AudioMode::None: break;
+        case AudioMode::Loopback: engine_->SetAudio(AudioEngine::Create(AudioOutput::Loopback)); break;
+        case AudioMode::System: engine_->SetAudio(AudioEngine::Create(AudioOutput::System)); break;
+    }
+    if (makeRenderer_) {
+        if (auto renderer = makeRenderer_()) {
+            engine_->SetRenderer(std::move(renderer));
+            engine_->SetRenderEachFrame(true);
+        }
+    }
     scene_ = {};
     dump_.Clear();
     BuildScene(*engine_, scene_);
@@ -43,7 +56,6 @@ void GameApp::Shutdown() {
     engine_.reset();
     scene_ = {};
     dump_.Clear();
-    headlessRenderer_ = false;
 }
 
 void GameApp::Restart() {
@@ -72,9 +84,25 @@ void GameApp::RegisterDumpFields() {
 }
 
 bool GameApp::CaptureToPng(const std::string& path, std::string& error) {
-    (void)path;
-    error = "drawing is not available in this build";
-    return false;
+    if (!engine_) {
+        error = "the game is not running";
+        return false;
+    }
+    if (!engine_->renderer()) {
+        // Headless: a software renderer on its own surface, the size of the game's view. It only
+        // draws when asked to capture, so headless frames stay cheap.
+        auto renderer = SdlRenderer::CreateHeadless();
+        if (!renderer) {
+            error = "no renderer could be made";
+            return false;
+        }
+        engine_->SetRenderer(std::move(renderer));
+    }
+    if (!engine_->renderer()->CaptureToPng(*engine_, path)) {
+        error = "the frame could not be drawn or written (see the message above)";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace numivo

@@ -20,6 +20,7 @@ namespace numivo {
 
 class PreferenceStore;
 class OsServices;
+class Renderer;
 
 enum class AudioMode { None, Loopback, System };
 
@@ -62,6 +63,10 @@ public:
     // (origin bottom-left).
     Vec2 ReferenceToScreen(Vec2 reference) const;
 
+    // A window's renderer, made at every Boot; each frame is then drawn. Without one the game
+    // draws only when captured.
+    void SetRendererFactory(std::function<std::unique_ptr<Renderer>()> make) { makeRenderer_ = std::move(make); }
+
     // Draws the current state and writes it as PNG; false with a message on failure. Without a
     // window a software renderer is made on first use.
     bool CaptureToPng(const std::string& path, std::string& error);
@@ -74,7 +79,7 @@ private:
     std::unique_ptr<Engine> engine_;
     SceneRefs scene_;
     DumpRegistry dump_;
-    bool headlessRenderer_ = false;
+    std::function<std::unique_ptr<Renderer>()> makeRenderer_;
 };
 
 }  // namespace numivo

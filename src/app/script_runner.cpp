@@ -183,6 +183,7 @@ ScriptRunner::LineResult ScriptRunner::RunLine(std::string_view line) {
 int ScriptRunner::Run(std::istream& in, const std::string& sourceName) {
     std::string line;
     int number = 0;
+    quitRequested_ = false;
     while (std::getline(in, line)) {
         ++number;
         LineResult r = RunLine(line);

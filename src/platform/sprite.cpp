@@ -20,7 +20,8 @@ float AttributeNumber(std::string_view svg, std::string_view attr, bool& found) 
     if (tag == std::string_view::npos) return 0;
     std::size_t end = svg.find('>', tag);
     std::string_view head = svg.substr(tag, end == std::string_view::npos ? std::string_view::npos : end - tag);
-    std::string key = " " + std::string(attr) + "=\"";
+    std::string key(" ");
+    key.append(attr).append("=\"");
     std::size_t at = head.find(key);
     if (at == std::string_view::npos) return 0;
     at += key.size();

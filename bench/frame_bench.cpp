@@ -1,0 +1,83 @@
+// What a frame costs when nothing happens, with the engine's own bookkeeping only: the update
+// calls, the delayed-call and routine queues, the UI layout, the tween and physics phases. Each
+// benchmark reports allocs/frame, the heap allocations of one frame in steady state.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "alloc_counter.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace numivo {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Idle : public Component {
+public:
+    void Update() override { benchmark::DoNotOptimize(this); }
+};
+
+// Steps the engine for the benchmark's iterations and reports the allocations per frame, after a
+// few frames of warming up (first Start calls, first layouts).
+void RunFrames(benchmark::State& state, Engine& engine) {
+    for (int i = 0; i < 10; ++i) engine.Step(kFrame);
+    std::uint64_t before = bench::AllocationCount();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        engine.Step(kFrame);
+        ++frames;
+    }
+    std::uint64_t allocations = bench::AllocationCount() - before;
+    state.counters["allocs/frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+
+// 500 scene objects, 20 parents of 24 children each plus their parents, each with a component
+// whose Update does nothing.
+void BM_IdleFrame500Objects(benchmark::State& state) {
+    SetLogQuiet(true);
+    Engine engine(EngineConfig{1080, 1920, 1});
+    int made = 0;
+    for (int p = 0; p < 20; ++p) {
+        GameObject* parent = engine.CreateObject("Group" + std::to_string(p));
+        parent->AddComponent<Idle>();
+        ++made;
+        for (int c = 0; c < 24 && made < 500; ++c, ++made)
+            engine.CreateObject("Item" + std::to_string(c), parent)->AddComponent<Idle>();
+    }
+    RunFrames(state, engine);
+}
+BENCHMARK(BM_IdleFrame500Objects);
+
+// The same count as pictures on a canvas: the layout and drawing-order bookkeeping of a full
+// screen of UI, without a renderer.
+void BM_IdleFrame500Images(benchmark::State& state) {
+    SetLogQuiet(true);
+    Engine engine(EngineConfig{1080, 1920, 1});
+    GameObject* cam = engine.CreateObject("Main Camera");
+    cam->AddComponent<Camera>();
+    GameObject* canvasObject = engine.CreateObject("Canvas");
+    canvasObject->AddComponent<CanvasScaler>();
+    canvasObject->AddComponent<Canvas>();
+    for (int p = 0; p < 20; ++p) {
+        GameObject* panel = engine.CreateObject("Panel" + std::to_string(p), canvasObject);
+        panel->AddComponent<Image>();
+        for (int c = 0; c < 24; ++c) {
+            GameObject* go = engine.CreateObject("Cell" + std::to_string(c), panel);
+            go->transform().SetSizeDelta({40, 40});
+            go->transform().SetAnchoredPosition({c * 42.0f, p * -42.0f});
+            go->AddComponent<Image>();
+        }
+    }
+    RunFrames(state, engine);
+}
+BENCHMARK(BM_IdleFrame500Images);
+
+}  // namespace
+}  // namespace numivo
+
+BENCHMARK_MAIN();
