@@ -16,6 +16,7 @@
 #include "app/cli.h"
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/view_fit.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/os.h"
@@ -30,19 +31,6 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // A frame longer than this (the window was dragged, the machine slept) counts as this long, so
 // the board never jumps ahead by seconds at once.
 constexpr double kLongestFrame = 0.1;
-
-// The largest 9:16 rectangle centred in the output.
-SDL_Rect Letterbox(int outputWidth, int outputHeight) {
-    SDL_Rect r{0, 0, outputWidth, outputHeight};
-    if (outputWidth * 16 > outputHeight * 9) {
-        r.w = std::max(1, outputHeight * 9 / 16);
-        r.x = (outputWidth - r.w) / 2;
-    } else {
-        r.h = std::max(1, outputWidth * 16 / 9);
-        r.y = (outputHeight - r.h) / 2;
-    }
-    return r;
-}
 
 Key KeyFromSdl(const SDL_Keysym& k) {
     if (k.sym == SDLK_AC_BACK || k.sym == SDLK_ESCAPE) return Key::Escape;
@@ -142,7 +130,7 @@ private:
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &outW, &outH);
         if (outW <= 0 || outH <= 0) SDL_GetWindowSize(window_, &outW, &outH);
-        view_ = Letterbox(outW, outH);
+        view_ = FitPortraitView(outW, outH);
         int winW = 0, winH = 0;
         SDL_GetWindowSize(window_, &winW, &winH);
         pointScale_ = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
@@ -153,9 +141,7 @@ private:
 
     // Window points to the view's pixels, origin bottom-left as the engine counts them.
     Vec2 ToView(int x, int y) const {
-        float px = static_cast<float>(x) * pointScale_ - static_cast<float>(view_.x);
-        float py = static_cast<float>(y) * pointScale_ - static_cast<float>(view_.y);
-        return {px, static_cast<float>(view_.h) - py};
+        return WindowPointToView(static_cast<float>(x), static_cast<float>(y), pointScale_, view_);
     }
 
     void SetPaused(bool paused) {
@@ -234,7 +220,7 @@ private:
     bool sdlStarted_ = false;
     std::unique_ptr<GameApp> app_;
     SdlRenderer* renderer_ = nullptr;  // owned by the engine; remade at every boot
-    SDL_Rect view_{0, 0, 1, 1};
+    ViewRect view_;
     float pointScale_ = 1;
     bool paused_ = false;
     bool pointerDown_ = false;
