@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -16,6 +18,14 @@ constexpr int kMaxRoundsPerFrame = 64;
 
 float SignOf(float v) {
     return std::signbit(v) ? -1.0f : 1.0f;
+}
+
+// The picture a sprite key's value picks, or nullptr when there is none at that index.
+const Sprite* SpriteAt(const KeyframeTrack& track, float value) {
+    if (!std::isfinite(value)) return nullptr;
+    float index = std::round(value);
+    if (index < 0 || index >= static_cast<float>(track.sprites.size())) return nullptr;
+    return track.sprites[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
@@ -33,7 +43,8 @@ float KeyframeTrack::Sample(float t) const {
     float span = b.time - a.time;
     if (!(span > 0)) return b.value;
     float u = (t - a.time) / span;
-    KeyInterpolation how = property == AnimatedProperty::Active ? KeyInterpolation::Step : a.interpolation;
+    bool stepped = property == AnimatedProperty::Active || property == AnimatedProperty::Sprite;
+    KeyInterpolation how = stepped ? KeyInterpolation::Step : a.interpolation;
     switch (how) {
         case KeyInterpolation::Step:
             return a.value;
@@ -78,6 +89,13 @@ void KeyframeAnimator::AddClip(KeyframeClip clip) {
     };
     if (clip.name.empty()) warn("the clip has no name");
 
+    for (KeyframeTrack& track : clip.tracks) {
+        // A key at no time (NaN or infinite, from bad data) cannot be placed in the order.
+        std::size_t erased = std::erase_if(
+            track.keys, [](const Keyframe& k) { return !std::isfinite(k.time) || !std::isfinite(k.value); });
+        if (erased > 0)
+            warn("the track of \"" + track.path + "\" has keys that are not numbers; they are left out");
+    }
     std::erase_if(clip.tracks, [&](const KeyframeTrack& track) {
         if (!track.keys.empty()) return false;
         warn("the track of \"" + track.path + "\" has no keys; it is left out");
@@ -88,17 +106,27 @@ void KeyframeAnimator::AddClip(KeyframeClip clip) {
     for (KeyframeTrack& track : clip.tracks) {
         std::stable_sort(track.keys.begin(), track.keys.end(), byTime);
         lastTime = std::max(lastTime, track.keys.back().time);
+        if (track.property != AnimatedProperty::Sprite) continue;
+        for (const Keyframe& k : track.keys)
+            if (!SpriteAt(track, k.value)) {
+                char at[32];
+                std::snprintf(at, sizeof at, "%g", static_cast<double>(k.time));
+                warn("the sprite track of \"" + track.path + "\" has no picture for its key at " + at +
+                     " s; that key leaves the picture as it is");
+                break;
+            }
     }
-    if (!(clip.length > 0)) {
-        warn("the length must be above 0; using the time of the last key");
+    if (!(clip.length > 0) || !std::isfinite(clip.length)) {
+        warn("the length must be a number above 0; using the time of the last key");
         clip.length = lastTime;
     }
-    std::stable_sort(clip.events.begin(), clip.events.end(), byTime);
+    // Repaired before sorting: a time that is not a number has no place in the order.
     for (ClipEvent& e : clip.events) {
         if (e.time >= 0 && e.time <= clip.length) continue;
         warn("the event \"" + e.name + "\" lies outside the clip; it fires at the nearest end");
         e.time = std::clamp(std::isnan(e.time) ? 0.0f : e.time, 0.0f, clip.length);
     }
+    std::stable_sort(clip.events.begin(), clip.events.end(), byTime);
 
     StoredClip* existing = FindClip(clip.name);
     if (existing && existing == playing_) Stop();
@@ -142,6 +170,13 @@ void KeyframeAnimator::Bind(StoredClip& stored) {
                 continue;
             }
             b.graphic = graphic->id();
+        } else if (track.property == AnimatedProperty::Sprite) {
+            Image* image = target->GetComponent<Image>();
+            if (!image) {
+                missing("the object at \"" + track.path + "\" has no image");
+                continue;
+            }
+            b.graphic = image->id();
         }
         Vec3 s = target->transform().localScale();
         b.sign = {SignOf(s.x), SignOf(s.y), SignOf(s.z)};
@@ -230,6 +265,10 @@ void KeyframeAnimator::Apply(float t) {
                 if (go->activeSelf() != on) go->SetActive(on);
                 break;
             }
+            case AnimatedProperty::Sprite:
+                if (const Sprite* picture = SpriteAt(track, v))
+                    if (auto* image = engine().Resolve<Image>(b.graphic)) image->sprite = picture;
+                break;
         }
     }
 }

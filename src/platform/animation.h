@@ -2,6 +2,10 @@
 // moving one property of the animated object or of a descendant along its keyframes. A
 // KeyframeAnimator plays one clip at a time on scaled time, fires the clip's timed events and a
 // completion signal carrying the clip's name.
+//
+// The animated object's own transform is where its owner places and mirrors the rig (the hammer
+// goes to the block it strikes, x scale −1 on the right-hand columns); the moving parts are best
+// put below it, so that the clip's positions and turns are mirrored with the rig.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +20,8 @@
 #include "platform/object.h"
 
 namespace numivo {
+
+struct Sprite;
 
 // How a key blends into the next one.
 enum class KeyInterpolation : std::uint8_t {
@@ -41,12 +47,18 @@ enum class AnimatedProperty : std::uint8_t {
     ScaleUniform,  // x, y and z
     Alpha,         // the alpha of the colour of the object's Graphic
     Active,        // the object's active flag: on at 0.5 and above; always stepped
+    // The picture of the object's Image: the key's value is an index into the track's sprites
+    // (rounded); always stepped.
+    Sprite,
 };
 
 struct KeyframeTrack {
     std::string path;  // of the target below the animated object ("a/b"); empty: the object itself
     AnimatedProperty property = AnimatedProperty::AnchoredX;
     std::vector<Keyframe> keys;  // in time order (AddClip sorts them)
+    // Sprite tracks: the pictures the keys pick from. A key whose index has no picture leaves the
+    // picture as it is (AddClip reports it).
+    std::vector<const Sprite*> sprites;
 
     // The value at clip time t: the first key's before it, the last key's after it; 0 without keys.
     float Sample(float t) const;
@@ -109,7 +121,7 @@ class KeyframeAnimator : public Component {
   private:
     struct Binding {
         ObjectId object;
-        ObjectId graphic;    // Alpha tracks
+        ObjectId graphic;    // Alpha tracks: the Graphic; Sprite tracks: the Image
         Vec3 sign{1, 1, 1};  // scale signs at the start of the clip
         bool bound = false;
     };

@@ -51,7 +51,7 @@ Rect Intersect(Rect a, Rect b) {
 EventSystem::EventSystem(Engine& engine) : engine_(engine) {}
 
 void EventSystem::CollectFrom(GameObject* go, int sortKey, float alpha, bool blocks, bool clipped, Rect clip,
-                              std::vector<std::pair<int, DrawItem>>& out) const {
+                              std::vector<SortedDraw>& out) const {
     if (!go->activeInHierarchy()) return;
     for (auto& c : go->components()) {
         if (!c->isActiveAndEnabled()) continue;
@@ -71,7 +71,7 @@ void EventSystem::CollectFrom(GameObject* go, int sortKey, float alpha, bool blo
     }
     for (auto& c : go->components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back({sortKey, {g, alpha, blocks, clipped, clip}});
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back({sortKey, static_cast<std::uint32_t>(out.size()), {g, alpha, blocks, clipped, clip}});
     }
     for (GameObject* child : go->children()) CollectFrom(child, sortKey, alpha, blocks, clipped, clip, out);
 }
@@ -79,10 +79,11 @@ void EventSystem::CollectFrom(GameObject* go, int sortKey, float alpha, bool blo
 void EventSystem::CollectDrawItems(std::vector<DrawItem>& out) const {
     sortScratch_.clear();
     for (GameObject* root : engine_.roots()) CollectFrom(root, 0, 1, true, false, {}, sortScratch_);
-    std::stable_sort(sortScratch_.begin(), sortScratch_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(sortScratch_.begin(), sortScratch_.end(), [](const SortedDraw& a, const SortedDraw& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
     out.clear();
-    for (auto& [key, item] : sortScratch_) out.push_back(item);
+    for (const SortedDraw& d : sortScratch_) out.push_back(d.item);
 }
 
 GameObject* EventSystem::Raycast(Vec2 screen) const {

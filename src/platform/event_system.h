@@ -46,8 +46,15 @@ private:
     void PointerDown(Vec2 p);
     void PointerMove(Vec2 p);
     void PointerUp(Vec2 p, bool cancelled);
+    // A graphic with its drawing bucket and the place it was found in, so an unstable sort
+    // (which, unlike a stable one, needs no buffer of its own) keeps tree order within a bucket.
+    struct SortedDraw {
+        int key;
+        std::uint32_t order;
+        DrawItem item;
+    };
     void CollectFrom(GameObject* go, int sortKey, float alpha, bool blocks, bool clipped, Rect clip,
-                     std::vector<std::pair<int, DrawItem>>& out) const;
+                     std::vector<SortedDraw>& out) const;
 
     Engine& engine_;
     PointerEventData data_;
@@ -55,7 +62,7 @@ private:
     bool pressed_ = false;
     ObjectId downId_, pressId_, dragId_;
     mutable std::vector<DrawItem> scratch_;
-    mutable std::vector<std::pair<int, DrawItem>> sortScratch_;
+    mutable std::vector<SortedDraw> sortScratch_;
 };
 
 }  // namespace numivo

@@ -49,8 +49,20 @@ const Sprite* ParticleSystem::DefaultSprite() {
 
 // ---- control ----------------------------------------------------------------------------------
 
-void ParticleSystem::Start() {
-    if (playOnAwake && !controlled_) Play();
+void ParticleSystem::OnEnable() {
+    // Deferred to the next frame, so whoever switched the object on (a pool handing out an
+    // effect, a builder adding the component) can still set it up or take control of it first.
+    playPending_ = true;
+    controlled_ = false;
+}
+
+void ParticleSystem::OnDisable() {
+    // A switched-off effect is either back in its pool or hidden with its screen: it keeps nothing
+    // of this use, so that switching it on again starts clean.
+    playPending_ = false;
+    playing_ = false;
+    emitting_ = false;
+    particles_.clear();
 }
 
 void ParticleSystem::Play() {
@@ -124,6 +136,13 @@ void ParticleSystem::CheckSettings() {
             warn("a burst has a negative number of cycles; using 1");
             b.cycles = 1;
         }
+        if (!(b.time >= 0)) {
+            warn("a burst has a negative time; using 0");
+            b.time = 0;
+        } else if (b.time > duration) {
+            warn("a burst lies after the end of the cycle; it fires as the cycle ends");
+            b.time = duration;
+        }
         if (b.cycles != 1 && !(b.interval >= kMinBurstInterval)) {
             warn("a repeating burst needs an interval of at least 0.01 s; using 0.01 s");
             b.interval = kMinBurstInterval;
@@ -167,27 +186,32 @@ Affine2 ParticleSystem::SimulationToWorld() const {
 // ---- simulation -------------------------------------------------------------------------------
 
 void ParticleSystem::Update() {
+    if (playPending_) {
+        playPending_ = false;
+        if (playOnEnable && !controlled_) Play();
+    }
     if (!playing_ && !emitting_ && particles_.empty()) return;
-    float dt = engine().time().deltaTime;
+    const TimeState& time = engine().time();
+    float dt = useUnscaledTime ? time.unscaledDeltaTime : time.deltaTime;
     if (!(dt > 0)) return;  // time scale 0 freezes the effect as it is
     CheckSettings();
     Affine2 toSim = LocalToSimulation();
     Simulate(dt, toSim);
 
     if (emitting_) {
-        float t = dt;
+        double t = dt;
         if (delayLeft_ > 0) {
-            float wait = std::min(t, delayLeft_);
+            double wait = std::min(t, delayLeft_);
             delayLeft_ -= wait;
             t -= wait;
         }
         for (int guard = 0; t > 0 && emitting_ && guard < kMaxCyclesPerFrame; ++guard) {
-            float remaining = duration - cycleTime_;
+            // A duration shortened while the cycle runs ends the cycle now.
+            double remaining = std::max(0.0, static_cast<double>(duration) - cycleTime_);
             bool ends = t >= remaining;
-            float step = ends ? remaining : t;
-            float to = ends ? duration : cycleTime_ + step;
+            double to = ends ? static_cast<double>(duration) : cycleTime_ + t;
             EmitSpan(cycleTime_, to, toSim);
-            t -= step;
+            t -= ends ? remaining : t;
             cycleTime_ = to;
             if (!ends) continue;
             if (loop) {
@@ -202,24 +226,40 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::Simulate(float dt, const Affine2& toSim) {
-    float keep = overLifetime.damping > 0 ? std::exp(-overLifetime.damping * dt) : 1.0f;
-    Vec2 pull = toSim.ApplyVector(gravity) * dt;
+    // Exact motion under constant gravity and drag over the frame, so that an effect looks the
+    // same whatever the frame rate: with damping k the velocity relaxes towards g/k,
+    //   v' = g/k + (v − g/k)·e^(−k·dt),   Δx = (g/k)·dt + (v − g/k)·(1 − e^(−k·dt))/k;
+    // without damping, v' = v + g·dt and Δx = v·dt + ½·g·dt².
+    Vec2 g = toSim.ApplyVector(gravity);
+    float k = overLifetime.damping > 0 ? overLifetime.damping : 0.0f;
+    float keep = 1, span = dt;  // e^(−k·dt) and (1 − e^(−k·dt))/k (dt when k is 0)
+    if (k > 0) {
+        keep = std::exp(-k * dt);
+        span = -std::expm1(-k * dt) / k;  // accurate also for a small k·dt
+    }
     // Compacts in place, so the survivors keep their emission order (and drawing order).
     std::size_t alive = 0;
     for (std::size_t i = 0; i < particles_.size(); ++i) {
         Particle p = particles_[i];
         p.age += dt;
         if (p.age >= p.lifetime) continue;
-        p.velocity = (p.velocity + pull) * keep;
-        p.position += p.velocity * dt;
+        if (k > 0) {
+            Vec2 terminal = g / k;
+            Vec2 excess = p.velocity - terminal;
+            p.position += terminal * dt + excess * span;
+            p.velocity = terminal + excess * keep;
+        } else {
+            p.position += p.velocity * dt + g * (0.5f * dt * dt);
+            p.velocity += g * dt;
+        }
         p.rotation += p.rotationSpeed * dt;
         particles_[alive++] = p;
     }
     particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(alive), particles_.end());
 }
 
-void ParticleSystem::EmitSpan(float from, float to, const Affine2& toSim) {
-    rateCarry_ += emission.rateOverTime * (to - from);
+void ParticleSystem::EmitSpan(double from, double to, const Affine2& toSim) {
+    rateCarry_ += emission.rateOverTime * static_cast<float>(to - from);
     float whole = std::floor(rateCarry_);
     rateCarry_ -= whole;
     EmitParticles(whole > static_cast<float>(maxParticles) ? maxParticles : static_cast<int>(whole), toSim);
@@ -229,8 +269,10 @@ void ParticleSystem::EmitSpan(float from, float to, const Affine2& toSim) {
         const ParticleBurst& b = emission.bursts[i];
         int& fired = burstFired_[i];
         while (b.cycles == 0 || fired < b.cycles) {
-            float at = b.time + static_cast<float>(fired) * b.interval;
-            if (at >= to) break;
+            double at = static_cast<double>(b.time) + fired * static_cast<double>(b.interval);
+            // Due once the cycle has reached it. The first firing may sit on the cycle's very end;
+            // repeats belong before it, as the next cycle starts its bursts over.
+            if (at > to || (fired > 0 && at >= static_cast<double>(duration))) break;
             EmitParticles(b.count, toSim);
             ++fired;
         }
@@ -296,7 +338,9 @@ float ParticleSystem::CurrentSize(const Particle& p) const {
 }
 
 void ParticleSystem::Populate(DrawList& list, const DrawContext& context) const {
-    if (particles_.empty()) return;
+    Color tint = color;
+    tint.a *= context.alpha;
+    if (particles_.empty() || !(tint.a > 0)) return;
     const Sprite* picture = sprite ? sprite : DefaultSprite();
     Affine2 toScreen = context.worldToScreen * SimulationToWorld();
 
@@ -309,8 +353,6 @@ void ParticleSystem::Populate(DrawList& list, const DrawContext& context) const 
         if (wanted > 0 && std::isfinite(wanted)) rasterScale = std::exp2(std::ceil(std::log2(wanted)));
     }
 
-    Color tint = color;
-    tint.a *= context.alpha;
     for (const Particle& p : particles_) {
         float half = CurrentSize(p) * 0.5f;
         Vec2 ax = UnitAt(p.rotation) * half;

@@ -1,6 +1,10 @@
 // Particle effects drawn by the UI: bursts (the ring of sparks on a merge), continuous emitters
-// (the sparkle along the danger line) and slow background drift. A ParticleSystem is a Graphic: it
-// simulates in Update() on scaled time and draws each live particle as one tinted, rotated quad.
+// (the sparkle along the danger line) and slow background drift. A ParticleSystem is a Graphic, so
+// it is drawn in the hierarchy's drawing order like an image: it simulates in Update() (on scaled
+// time unless told otherwise) and draws each live particle as one tinted, rotated quad.
+//
+// Pooled effects are switched off and on again for every use: switching one off drops its
+// particles and its cycle, and switching it on with playOnEnable set plays it afresh.
 //
 // Units are the system's own space: under a canvas, layout units (positions, sizes, speeds per
 // second, gravity per second squared). Angles are degrees, counter-clockwise.
@@ -42,8 +46,9 @@ enum class SimulationSpace : std::uint8_t {
     World,
 };
 
-// Emitted `count` particles at `time` seconds into each cycle of the system's duration, then again
-// every `interval` seconds, `cycles` times in all (0: for as long as the cycle lasts).
+// Emits `count` particles once the cycle reaches `time` seconds (a time at the very end of the
+// cycle fires as the cycle ends), then again every `interval` seconds, `cycles` times in all (0:
+// for as long as the cycle lasts). Repeats that would fall at or after the cycle's end are dropped.
 struct ParticleBurst {
     float time = 0;
     int count = 10;
@@ -79,7 +84,9 @@ struct ParticleOverLifetime {
     Color colorEnd = Color::White();
     float sizeStart = 1;  // multiplies the start size
     float sizeEnd = 1;
-    float damping = 0;        // speed lost: velocity shrinks by e^(−damping·t), per second
+    // Drag: without gravity the velocity shrinks by e^(−damping·t); with gravity it tends to
+    // gravity / damping (the speed at which drag and gravity balance).
+    float damping = 0;
     MinMax rotationSpeed{0};  // degrees per second, picked per particle
 };
 
@@ -99,10 +106,13 @@ class ParticleSystem : public Graphic {
     ParticleSystem() { raycastTarget = false; }
 
     // ---- main settings
-    float duration = 1;       // seconds of one emission cycle
-    bool loop = true;         // start the next cycle when one ends
-    bool playOnAwake = true;  // play before the first frame (unless Play, Stop or Emit came first)
-    float startDelay = 0;     // seconds between Play and the first emission
+    float duration = 1;  // seconds of one emission cycle
+    bool loop = true;    // start the next cycle when one ends
+    // Play from the start each time the system is switched on, at its next frame (unless Play,
+    // Stop or Emit came first), so that a pooled effect taken again replays.
+    bool playOnEnable = true;
+    bool useUnscaledTime = false;  // go on while the game's time stands still
+    float startDelay = 0;          // seconds between Play and the first emission
     MinMax startLifetime{1};
     MinMax startSpeed{100};
     MinMax startSize{16};  // the quad's width and height
@@ -146,7 +156,8 @@ class ParticleSystem : public Graphic {
     // The soft round dot used when no sprite is set (made once in the sprite library).
     static const Sprite* DefaultSprite();
 
-    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void Populate(DrawList& list, const DrawContext& context) const override;
 
@@ -158,7 +169,7 @@ class ParticleSystem : public Graphic {
     Affine2 LocalToSimulation() const;
     // The simulation space's map to the world.
     Affine2 SimulationToWorld() const;
-    void EmitSpan(float from, float to, const Affine2& toSim);
+    void EmitSpan(double from, double to, const Affine2& toSim);
     void EmitParticles(int n, const Affine2& toSim);
     void Simulate(float dt, const Affine2& toSim);
 
@@ -169,9 +180,11 @@ class ParticleSystem : public Graphic {
     bool seeded_ = false;
     bool playing_ = false;
     bool emitting_ = false;
-    bool controlled_ = false;  // Play, Stop or Emit was called: playOnAwake no longer applies
-    float delayLeft_ = 0;
-    float cycleTime_ = 0;
+    bool playPending_ = false;  // switched on: playOnEnable applies at the next frame
+    bool controlled_ = false;   // Play, Stop or Emit since switched on: playOnEnable no longer applies
+    // Kept in double: a float summing 1/60 s frames drifts enough to move a burst by a frame.
+    double delayLeft_ = 0;
+    double cycleTime_ = 0;
     float rateCarry_ = 0;    // the fraction of a particle owed by the rate so far
     float largestSize_ = 0;  // of all particles emitted, for a steady rasterisation size
 };

@@ -2,11 +2,13 @@
 // completion signal (once, with the clip's name, not for replaced or stopped clips).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/animation.h"
 #include "platform/engine.h"
+#include "platform/sprite.h"
 #include "platform/ui.h"
 
 using namespace numivo;
@@ -14,6 +16,7 @@ using namespace numivo;
 namespace {
 
 constexpr float kQuarter = 0.25f;  // exact in binary, so clip times land on the keys
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A hammer rig: the animated root with a handle and a head below it; every signal is recorded.
 struct Rig {
@@ -43,7 +46,13 @@ KeyframeClip Clip(std::string name, float length, std::vector<KeyframeTrack> tra
 }
 
 KeyframeTrack Track(std::string path, AnimatedProperty property, std::vector<Keyframe> keys) {
-    return {std::move(path), property, std::move(keys)};
+    return {std::move(path), property, std::move(keys), {}};
+}
+
+Sprite Picture(std::string name) {
+    Sprite s;
+    s.name = std::move(name);
+    return s;
 }
 
 }  // namespace
@@ -77,6 +86,9 @@ TEST(KeyframeAnimator, SamplesKeysAndBlendsBetweenThem) {
 
 TEST(KeyframeAnimator, TracksDriveEachPropertyOfTheirTarget) {
     Rig r;
+    Sprite plain = Picture("head"), glowing = Picture("head glowing");
+    KeyframeTrack pictures = Track("handle/head", AnimatedProperty::Sprite, {{0, 0}, {0.5f, 1}});
+    pictures.sprites = {&plain, &glowing};
     r.handle->transform().SetAnchoredPosition({7, 8});
     r.animator->AddClip(Clip("all", 1,
                              {
@@ -87,10 +99,15 @@ TEST(KeyframeAnimator, TracksDriveEachPropertyOfTheirTarget) {
                                  Track("handle/head", AnimatedProperty::Alpha, {{0, 1}, {1, 0}}),
                                  // Linear keys would be 0.75 here; an active flag always steps.
                                  Track("handle/head", AnimatedProperty::Active, {{0, 0}, {1, 1}}),
+                                 pictures,
                              }));
     r.animator->Play("all");
     EXPECT_FALSE(r.head->activeSelf());  // the pose at 0 is applied at once
-    r.Steps(3);
+    EXPECT_EQ(r.headImage->sprite, &plain);
+    r.Steps(1);
+    EXPECT_EQ(r.headImage->sprite, &plain);  // a picture steps: it is not blended half-way
+    r.Steps(2);
+    EXPECT_EQ(r.headImage->sprite, &glowing);
     RectTransform& h = r.handle->transform();
     EXPECT_FLOAT_EQ(h.anchoredPosition().x, 7);  // the other axis is left alone
     EXPECT_FLOAT_EQ(h.anchoredPosition().y, 75);
@@ -217,19 +234,30 @@ TEST(KeyframeAnimator, TimeScaleZeroHoldsTheClip) {
 
 TEST(KeyframeAnimator, UnknownClipsAndMissingTargetsAreReportedAndSkipped) {
     Rig r;
+    Sprite shown = Picture("head");
+    r.headImage->sprite = &shown;
+    // Indices 1 and −1 have no picture (nor would a missing one looked up by name).
+    KeyframeTrack pictures = Track("handle/head", AnimatedProperty::Sprite, {{0, 1}, {0.25f, -1}});
+    pictures.sprites = {nullptr};
     r.handle->transform().SetAnchoredPosition({0, 9});
     r.animator->AddClip(Clip("strike", 1,
                              {Track("ghost", AnimatedProperty::AnchoredX, {{0, 5}, {1, 5}}),
                               Track("handle", AnimatedProperty::Alpha, {{0, 0}, {1, 0}}),  // no graphic there
-                              Track("handle", AnimatedProperty::AnchoredX, {{0, 0}, {1, 40}}),
-                              Track("handle", AnimatedProperty::AnchoredY, {})}));
+                              // A key at no time (bad data) is left out.
+                              Track("handle", AnimatedProperty::AnchoredX, {{0, 0}, {kNaN, 99}, {1, 40}}),
+                              Track("handle", AnimatedProperty::AnchoredY, {}),
+                              Track("handle", AnimatedProperty::Sprite, {{0, 0}}),  // no image there
+                              pictures},
+                             {{kNaN, "lift"}}));  // an event at no time fires at the start
     r.animator->Play("strike");
     r.Steps(2);
+    EXPECT_EQ(r.heard, std::vector<std::string>{"lift"});
     EXPECT_FLOAT_EQ(r.handle->transform().anchoredPosition().x, 20);
     EXPECT_FLOAT_EQ(r.handle->transform().anchoredPosition().y, 9);  // the keyless track was left out
+    EXPECT_EQ(r.headImage->sprite, &shown);  // a key without a picture leaves it as it is
 
     EXPECT_FALSE(r.animator->Play("nope"));
     EXPECT_FALSE(r.animator->isPlaying());
     r.Steps(4);
-    EXPECT_TRUE(r.heard.empty());
+    EXPECT_EQ(r.heard, std::vector<std::string>{"lift"});  // and no completion
 }

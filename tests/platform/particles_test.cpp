@@ -1,5 +1,6 @@
-// Particle systems: emission (rate, bursts, cap), life and death, control, over-lifetime blending,
-// shapes, simulation spaces, determinism and drawing.
+// Particle systems: emission (rate, bursts, cap), life and death, control, replay when switched on
+// again (pooled effects), over-lifetime blending, motion, shapes, simulation spaces, determinism and
+// drawing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,7 +25,7 @@ struct ParticleScene {
     ParticleScene() : engine({1080, 1920, 7}) {
         object = engine.CreateObject("Effect");
         system = object->AddComponent<ParticleSystem>();
-        system->playOnAwake = false;
+        system->playOnEnable = false;
         system->emission.rateOverTime = 0;
     }
     void Run(float seconds, float frame = kFrame) {
@@ -82,8 +83,42 @@ TEST(Particles, RepeatingBurstFiresItsCycles) {
     EXPECT_EQ(s.system->particleCount(), 4);
     s.Run(0.7f);
     EXPECT_EQ(s.system->particleCount(), 12);
-    s.Run(0.2f);  // the loop's second cycle starts its bursts again
+    // The loop's second cycle starts its bursts again. (Frames are checked between burst times:
+    // a frame ending exactly on one is a matter of rounding.)
+    s.Run(0.25f);
     EXPECT_EQ(s.system->particleCount(), 16);
+    s.Run(0.5f);
+    EXPECT_EQ(s.system->particleCount(), 24);
+}
+
+TEST(Particles, BurstTimesAreHeldToTheCycle) {
+    struct Case {
+        const char* name;
+        ParticleBurst burst;
+        bool loop;
+        float run;
+        int expected;
+    };
+    // Cycles last 1 s; bursts of one particle, so the count is the number of firings.
+    const Case cases[] = {
+        {"on the cycle's end", {1.0f, 1, 1, 0.1f}, false, 1.1f, 1},
+        {"after the end: fires as it ends", {3.0f, 1, 1, 0.1f}, false, 1.1f, 1},
+        {"at the end of each cycle of a loop", {1.0f, 1, 1, 0.1f}, true, 2.1f, 2},
+        {"repeats cut by the end", {0.5f, 1, 3, 0.3f}, false, 1.5f, 2},
+        // 0, 0.25, 0.5, 0.75, then 0 of the next cycle: never twice where the cycles meet.
+        {"endless repeats in a loop", {0, 1, 0, 0.25f}, true, 1.1f, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleScene s;
+        s.system->duration = 1;
+        s.system->loop = c.loop;
+        s.system->startLifetime = 5;
+        s.system->emission.bursts = {c.burst};
+        s.system->Play();
+        s.Run(c.run);
+        EXPECT_EQ(s.system->particleCount(), c.expected);
+    }
 }
 
 TEST(Particles, RateOverTimeEmitsItsRateInOneSecondAcrossCycles) {
@@ -95,8 +130,13 @@ TEST(Particles, RateOverTimeEmitsItsRateInOneSecondAcrossCycles) {
         s.system->maxParticles = 1000;
         s.system->emission.rateOverTime = rate;
         s.system->Play();
-        s.Run(1.0f);
+        s.Run(0.2f);
+        ASSERT_GT(s.system->particleCount(), 0);
+        const Particle* storage = s.system->particles().data();
+        s.Run(0.8f);
         EXPECT_NEAR(s.system->particleCount(), rate, 1.0);
+        // Room for maxParticles is made up front: a running emitter never moves its particles.
+        EXPECT_EQ(s.system->particles().data(), storage);
     }
 }
 
@@ -127,7 +167,8 @@ TEST(Particles, StopLetsParticlesLiveOutAndClearRemovesThem) {
         EXPECT_FALSE(s.system->isPlaying());
         EXPECT_FALSE(s.system->isEmitting());
         EXPECT_EQ(s.system->particleCount(), clear ? 0 : before);
-        s.Run(0.1f);
+        // Lifetimes are 0.5 s: 0.35 s after the stop the first half has died, the rest lives.
+        s.Run(0.35f);
         if (!clear) {
             EXPECT_GT(s.system->particleCount(), 0);
             EXPECT_LT(s.system->particleCount(), before);  // old ones die, no new ones come
@@ -172,7 +213,7 @@ TEST(Particles, StartDelayHoldsTheFirstEmission) {
     EXPECT_EQ(s.system->particleCount(), 5);
 }
 
-TEST(Particles, PlayOnAwakeStartsAtTheFirstFrameUnlessControlledBefore) {
+TEST(Particles, PlayOnEnableStartsAtTheFirstFrameUnlessControlledBefore) {
     for (bool stopFirst : {false, true}) {
         Engine e({1080, 1920, 1});
         auto* ps = e.CreateObject("Drift")->AddComponent<ParticleSystem>();
@@ -180,6 +221,58 @@ TEST(Particles, PlayOnAwakeStartsAtTheFirstFrameUnlessControlledBefore) {
         e.Step(kFrame);
         EXPECT_EQ(ps->isPlaying(), !stopFirst);
     }
+}
+
+// A pooled ring burst: handed out (switched on, recoloured), given back (switched off), many times.
+struct PooledRing : ParticleScene {
+    PooledRing() {
+        system->playOnEnable = true;
+        system->loop = false;
+        system->startLifetime = 0.8f;
+        system->maxParticles = 24;
+        system->emission.bursts = {{0, 24}};
+        object->SetActive(false);
+    }
+    void TakeAndColour(Color c) {
+        object->SetActive(true);
+        system->startColor = c;  // set after switching on, as the effect's owner does
+    }
+};
+
+TEST(Particles, APooledEffectTakenAgainReplaysCleanly) {
+    PooledRing s;
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    const Particle* storage = nullptr;
+    for (int use = 0; use < 3; ++use) {
+        SCOPED_TRACE("use " + std::to_string(use));
+        s.TakeAndColour(colours[use]);
+        s.engine.Step(kFrame);
+        ASSERT_EQ(s.system->particleCount(), 24);  // the whole burst again, nothing of the last use
+        for (const Particle& p : s.system->particles()) {
+            EXPECT_EQ(p.color, colours[use]);
+            EXPECT_NEAR(p.age, 0, 1e-6);
+        }
+        // Storage is made once: no allocation while the effect runs or when it is reused.
+        if (!storage) storage = s.system->particles().data();
+        EXPECT_EQ(s.system->particles().data(), storage);
+        // Given back half-way through (before its particles have died), once after the burst ended.
+        s.Run(use == 2 ? 1.0f : 0.4f);
+        EXPECT_EQ(s.system->isPlaying(), use != 2);
+        s.object->SetActive(false);
+        EXPECT_EQ(s.system->particleCount(), 0);
+        EXPECT_FALSE(s.system->isPlaying());
+    }
+    // An owner that takes control after switching it on decides alone.
+    s.object->SetActive(true);
+    s.system->Stop();
+    s.Run(0.1f);
+    EXPECT_EQ(s.system->particleCount(), 0);
+    // Calls that come while it is off do not stop the replay when it is switched on.
+    s.object->SetActive(false);
+    s.system->Stop();
+    s.object->SetActive(true);
+    s.engine.Step(kFrame);
+    EXPECT_EQ(s.system->particleCount(), 24);
 }
 
 TEST(Particles, ColourAndSizeBlendOverLifetime) {
@@ -206,44 +299,72 @@ TEST(Particles, ColourAndSizeBlendOverLifetime) {
     EXPECT_NEAR(Distance(v[1].position, v[2].position), 20.0f, 1e-3);
 }
 
-TEST(Particles, GravityAndDampingShapeTheMotion) {
-    ParticleScene s;
-    s.system->startLifetime = 5;
-    s.system->startSpeed = 0;
-    s.system->gravity = {0, -100};
-    s.system->Emit(1);
-    s.Run(0.5f);
-    const Particle& p = s.system->particles()[0];
-    EXPECT_NEAR(p.velocity.y, -50.0f, 0.01);
-    EXPECT_NEAR(p.position.y, -12.5f, 0.6);  // ½ g t², within the frame stepping's error
-
-    ParticleScene d;
-    d.system->startLifetime = 5;
-    d.system->startSpeed = 100;
-    d.system->overLifetime.damping = 2;
-    d.system->Emit(1);
-    d.Run(1.0f);
-    EXPECT_NEAR(d.system->particles()[0].velocity.Length(), 100 * std::exp(-2.0f), 0.01);
+TEST(Particles, GravityAndDampingMoveParticlesAlikeAtAnyFrameRate) {
+    struct Case {
+        const char* name;
+        Vec2 gravity;
+        float damping;
+        // After 1 s, for a particle leaving the origin at 100 units/s along +x.
+        Vec2 position, velocity;
+    };
+    const float e2 = std::exp(-2.0f);
+    const Case cases[] = {
+        {"gravity: x = v0 t + ½ g t²", {0, -100}, 0, {100, -50}, {100, -100}},
+        {"damping: x = v0 (1 − e^(−kt)) / k", {}, 2, {50 * (1 - e2), 0}, {100 * e2, 0}},
+        // Drag against gravity: the fall tends to g / k = −50 units/s.
+        {"both", {0, -100}, 2, {50 * (1 - e2), -50 + 25 * (1 - e2)}, {100 * e2, -50 * (1 - e2)}},
+    };
+    for (const Case& c : cases) {
+        for (float frame : {kFrame, 0.05f}) {
+            SCOPED_TRACE(std::string(c.name) + ", frames of " + std::to_string(frame) + " s");
+            ParticleScene s;
+            s.system->shape = {ParticleShapeType::Circle, 0, false, 0};  // from the origin along +x
+            s.system->startLifetime = 5;
+            s.system->startSpeed = 100;
+            s.system->gravity = c.gravity;
+            s.system->overLifetime.damping = c.damping;
+            s.system->Emit(1);
+            s.Run(1.0f, frame);
+            ASSERT_EQ(s.system->particleCount(), 1);
+            const Particle& p = s.system->particles()[0];
+            EXPECT_NEAR(p.position.x, c.position.x, 1e-2);
+            EXPECT_NEAR(p.position.y, c.position.y, 1e-2);
+            EXPECT_NEAR(p.velocity.x, c.velocity.x, 1e-2);
+            EXPECT_NEAR(p.velocity.y, c.velocity.y, 1e-2);
+        }
+    }
 }
 
-TEST(Particles, TimeScaleZeroFreezesEverything) {
-    ParticleScene s;
-    s.system->startLifetime = 1;
-    s.system->gravity = {0, -50};
-    s.system->overLifetime.rotationSpeed = 90;
-    s.system->emission.rateOverTime = 30;
-    s.system->Play();
-    s.Run(0.5f);
-    std::vector<Particle> before(s.system->particles().begin(), s.system->particles().end());
-    s.engine.time().timeScale = 0;
-    s.Run(2.0f);
-    ASSERT_EQ(s.system->particleCount(), static_cast<int>(before.size()));
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(s.system->particles()[i].position, before[i].position);
-        EXPECT_EQ(s.system->particles()[i].age, before[i].age);
-        EXPECT_EQ(s.system->particles()[i].rotation, before[i].rotation);
+TEST(Particles, TimeScaleZeroFreezesEverythingUnlessOnUnscaledTime) {
+    for (bool unscaled : {false, true}) {
+        SCOPED_TRACE(unscaled ? "unscaled" : "scaled");
+        ParticleScene s;
+        s.system->useUnscaledTime = unscaled;
+        s.system->startLifetime = 1;
+        s.system->gravity = {0, -50};
+        s.system->overLifetime.rotationSpeed = 90;
+        s.system->emission.rateOverTime = 30;
+        s.system->Play();
+        s.Run(0.5f);
+        std::vector<Particle> before(s.system->particles().begin(), s.system->particles().end());
+        ASSERT_FALSE(before.empty());
+        s.engine.time().timeScale = 0;
+        s.Run(unscaled ? 0.25f : 2.0f);
+        ASSERT_GE(s.system->particleCount(), 1);
+        const Particle& first = s.system->particles()[0];
+        if (unscaled) {
+            EXPECT_GT(s.system->particleCount(), static_cast<int>(before.size()));  // still emitting
+            EXPECT_NEAR(first.age, before[0].age + 0.25f, 1e-4);
+            continue;
+        }
+        ASSERT_EQ(s.system->particleCount(), static_cast<int>(before.size()));
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(s.system->particles()[i].position, before[i].position);
+            EXPECT_EQ(s.system->particles()[i].age, before[i].age);
+            EXPECT_EQ(s.system->particles()[i].rotation, before[i].rotation);
+        }
+        EXPECT_TRUE(s.system->isPlaying());
     }
-    EXPECT_TRUE(s.system->isPlaying());
 }
 
 TEST(Particles, EmissionShapesPlaceAndAimParticles) {
@@ -314,7 +435,7 @@ TEST(Particles, SimulationSpaceDecidesWhetherParticlesFollowTheObject) {
         canvas->AddComponent<Canvas>();
         GameObject* holder = e.CreateObject("Line", canvas);
         auto* ps = holder->AddComponent<ParticleSystem>();
-        ps->playOnAwake = false;
+        ps->playOnEnable = false;
         ps->simulationSpace = space;
         ps->startSpeed = 0;
         ps->startSize = 10;
