@@ -324,23 +324,28 @@ private:
     Node& NewNode(ObjectId target);
     Node* Get(ObjectId id) const;
     bool TargetAlive(const Node& n) const;
+    // Ends a node at once, calling nothing; its memory is kept until no callback can be running.
     void KillNode(Node& n);
+    void ReleaseNode(Node& n);
     void Flush();
-    void CompleteNode(Node& n, bool thenKill);
-    void Advance(Node& n, double newTime, bool toEnd);
-    void StepTo(Node& n, double newTime, bool toEnd);
+    void CompactOrder();
+    // Kill(true) of a handle: plays a top-level node through to its end.
+    void CompleteNode(Node& n);
+    // The time of a node moves on by seconds (its delay first). False once the node is gone.
+    bool Advance(Node& n, double seconds);
     bool StartNode(Node& n);
-    void RunLoops(Node& n, double playTime);
+    bool RunLoops(Node& n, double playTime);
+    bool Finish(Node& n);
     bool Render(Node& n, int loop, double t);
+    detail::TweenValue ValueAt(const Node& n, int loop, double t) const;
     bool RenderSequence(Node& s, int loop, double t);
-    bool SequenceForward(Node& s, double from, double to);
-    bool SequenceBackward(Node& s, double from, double to);
+    bool SequenceForward(Node& s, double to);
+    bool SequenceBackward(Node& s, double to);
     bool Rewind(Node& s);
-    void SetSilently(Node& child, double localTime);
+    void SetSilently(Node& child, double local, bool atEnd);
     void Fire(Node& n, detail::CallbackSlot slot);
-    void BuildShake(Node& n);
     bool Adopt(Node& seq, const Tween& tween, double at);
-    double SequenceDuration(const Node& n) const;
+    void AddCallbackItem(Node& seq, double at, std::function<void()> callback);
 
     Engine& engine_;
     std::uint32_t serial_;
@@ -350,7 +355,8 @@ private:
     std::vector<ObjectId> order_;               // top-level nodes in creation order
     std::size_t activeTopLevel_ = 0;
     int busy_ = 0;
-    Random shakeRandom_;  // shakes never draw from the game's own random source
+    bool orderDirty_ = false;  // order_ holds ids of nodes that have gone
+    Random shakeRandom_;       // shakes never draw from the game's own random source
 };
 
 // Tweens of the current engine's objects (Engine::Current()). Transform tweens target the
