@@ -66,7 +66,7 @@ struct ColliderShape2D {
 // The base of the collider components. A collider is known to the world from its Awake to its
 // destruction; whether it is found depends on isActiveAndEnabled at the moment of each query.
 class Collider2D : public Component {
-  public:
+public:
     ~Collider2D() override;
 
     // A trigger only reports overlaps (trigger callbacks); queries still find it while the world's
@@ -83,13 +83,13 @@ class Collider2D : public Component {
     void Awake() final;
     void OnDestroy() final;
 
-  protected:
+protected:
     // Fills the shape from the object's current local-to-world map.
     virtual void BuildWorldShape(const Affine2& localToWorld, ColliderShape2D& out) const = 0;
     // One warning per collider for a shape that cannot be used (negative size, not finite).
     void WarnOnce(std::string_view what) const;
 
-  private:
+private:
     friend class PhysicsWorld2D;
     std::uint64_t serial_ = 0;  // order of registration: breaks ties between equal distances
     bool registered_ = false;
@@ -98,25 +98,25 @@ class Collider2D : public Component {
 
 // A circle; its radius grows with the larger of the object's two world scales.
 class CircleCollider2D : public Collider2D {
-  public:
+public:
     float radius = 0.5f;
 
-  protected:
+protected:
     void BuildWorldShape(const Affine2& localToWorld, ColliderShape2D& out) const override;
 };
 
 // A rectangle centred on offset; it turns, scales (and shears) with the object.
 class BoxCollider2D : public Collider2D {
-  public:
+public:
     Vec2 size{1, 1};
 
-  protected:
+protected:
     void BuildWorldShape(const Affine2& localToWorld, ColliderShape2D& out) const override;
 };
 
 // A convex polygon in the object's own space, moved by offset. Without points it is never found.
 class PolygonCollider2D : public Collider2D {
-  public:
+public:
     // The collider becomes the convex hull of the points. Returns false, with a warning, and keeps
     // the old outline for fewer than three points off one line, a hull of more than
     // kMaxPolygonVertices corners, or points that are not finite.
@@ -130,10 +130,10 @@ class PolygonCollider2D : public Collider2D {
     // The outline in use: the hull, counter-clockwise.
     std::span<const Vec2> points() const { return {points_.data(), static_cast<std::size_t>(count_)}; }
 
-  protected:
+protected:
     void BuildWorldShape(const Affine2& localToWorld, ColliderShape2D& out) const override;
 
-  private:
+private:
     std::array<Vec2, kMaxPolygonVertices> points_{};
     int count_ = 0;
 };
@@ -148,7 +148,7 @@ enum class ForceMode2D : std::uint8_t {
 // A small body for effects: the world moves its object each step by scaled time (semi-implicit
 // Euler: velocity first, then position). No collision response.
 class Rigidbody2D : public Component {
-  public:
+public:
     Vec2 velocity;              // world units per second
     float angularVelocity = 0;  // degrees per second, counter-clockwise
     float gravityScale = 1;     // times the world's gravity
@@ -169,7 +169,7 @@ class Rigidbody2D : public Component {
     void Awake() final;
     void OnDestroy() final;
 
-  private:
+private:
     friend class PhysicsWorld2D;
     Vec2 force_;
     float torque_ = 0;
@@ -205,7 +205,7 @@ struct RaycastHit2D {
 // Names of the physics layers of the current engine (Engine::Current). The game names the layers
 // it uses ("Ray", "Ray2") once at start with PhysicsWorld2D::SetLayerName; layer 0 is "Default".
 class LayerMask {
-  public:
+public:
     // The layer of that name, or -1 with a warning when no layer has it.
     static int NameToLayer(std::string_view name);
     // The name of a layer, empty when unnamed or outside 0..31.
@@ -215,7 +215,7 @@ class LayerMask {
 };
 
 class PhysicsWorld2D {
-  public:
+public:
     explicit PhysicsWorld2D(Engine& engine);
     ~PhysicsWorld2D();
     PhysicsWorld2D(const PhysicsWorld2D&) = delete;
@@ -276,7 +276,7 @@ class PhysicsWorld2D {
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t triggerContactCount() const { return contacts_.size(); }
 
-  private:
+private:
     enum class Phase : std::uint8_t { Enter, Stay, Exit };
     // Two overlapping colliders, one of them a trigger; a has the lower serial.
     struct Contact {

@@ -17,7 +17,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class PhysicsTest : public ::testing::Test {
-  protected:
+protected:
     Engine e;
     PhysicsWorld2D& world() { return e.physics(); }
 
@@ -349,7 +349,7 @@ namespace {
 
 // Writes every trigger call on its object into a log that outlives the object.
 class TriggerLog : public Component {
-  public:
+public:
     std::vector<std::string>* log = nullptr;
     bool destroyOtherOnStay = false;
     bool destroySelfOnEnter = false;
@@ -363,7 +363,7 @@ class TriggerLog : public Component {
     }
     void OnTriggerExit2D(Collider2D* other) override { Write("exit", other); }
 
-  private:
+private:
     void Write(const char* what, Collider2D* other) {
         log->push_back(gameObject()->name() + " " + what + " " + other->gameObject()->name());
     }
@@ -371,7 +371,7 @@ class TriggerLog : public Component {
 
 // Destroys an object after drawing, when the physics phase of the frame is over.
 class LateDestroyer : public Component {
-  public:
+public:
     Routine DestroyAtEndOfFrame(GameObject* target) {
         co_await EndOfFrame{};
         engine().Destroy(target);
@@ -379,7 +379,7 @@ class LateDestroyer : public Component {
 };
 
 class TriggerTest : public PhysicsTest {
-  protected:
+protected:
     std::vector<std::string> log;
     CircleCollider2D* Piece(const std::string& name, Vec2 position) {
         CircleCollider2D* c = Circle(name, position, 0.5f);
