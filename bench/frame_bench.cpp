@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 
 namespace numivo {
@@ -76,6 +77,40 @@ void BM_IdleFrame500Images(benchmark::State& state) {
     RunFrames(state, engine);
 }
 BENCHMARK(BM_IdleFrame500Images);
+
+// 200 tweens that never end, of the kinds the game runs at once: moves at constant speed, pulsing
+// scales, colour fades and fill bars, some inside looping sequences.
+void BM_Frame200Tweens(benchmark::State& state) {
+    SetLogQuiet(true);
+    Engine engine(EngineConfig{1080, 1920, 1});
+    GameObject* cam = engine.CreateObject("Main Camera");
+    cam->AddComponent<Camera>();
+    GameObject* canvasObject = engine.CreateObject("Canvas");
+    canvasObject->AddComponent<CanvasScaler>();
+    canvasObject->AddComponent<Canvas>();
+    engine.MakeCurrent();
+    for (int i = 0; i < 200; ++i) {
+        GameObject* go = engine.CreateObject("Tweened" + std::to_string(i), canvasObject);
+        auto* image = go->AddComponent<Image>();
+        switch (i % 5) {
+            case 0:
+                Tweens::DoAnchorPos(go, {500, -900}, 300).SetSpeedBased().SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+                break;
+            case 1: Tweens::DoScale(go, 1.2f, 0.25f).SetLoops(-1, LoopType::Yoyo); break;
+            case 2: Tweens::DoColor(image, {1, 0.5f, 0.2f, 1}, 0.7f).SetLoops(-1, LoopType::Yoyo); break;
+            case 3: Tweens::DoFillAmount(image, 0, 1.019f).SetLoops(-1, LoopType::Restart); break;
+            case 4: {
+                Sequence s = Tweens::CreateSequence();
+                s.Append(Tweens::DoScale(go, 1.3f, 0.1f)).Append(Tweens::DoScale(go, 1.0f, 0.1f)).AppendInterval(0.3f);
+                s.SetLoops(-1);
+                break;
+            }
+        }
+    }
+    RunFrames(state, engine);
+    state.counters["tweens"] = static_cast<double>(engine.tweens().ActiveCount());
+}
+BENCHMARK(BM_Frame200Tweens);
 
 }  // namespace
 }  // namespace numivo
