@@ -52,9 +52,9 @@ void DrawList::AddPolygon(const Vec2* points, int count, Color color) {
     EndMesh(cmd);
 }
 
-void DrawList::AddText(const std::string* text, const Vec2 corners[4], float fontPixels, Color color, TextAlign align,
-                       FontStyle style, bool wrap, Color outlineColor, float outlinePixels) {
-    if (!text || text->empty() || fontPixels <= 0) return;
+void DrawList::AddText(const std::string* text, const Vec2 corners[4], float fontPixels, Color color,
+                       TextAlign align, FontStyle style, bool wrap, Color outlineColor, float outlinePixels) {
+    if (!text || text->empty() || !(fontPixels > 0)) return;  // NaN too
     DrawCommand& c = NewCommand(DrawCommand::Kind::Text);
     c.text = text;
     c.fontPixels = fontPixels;

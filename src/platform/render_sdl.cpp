@@ -1,3 +1,14 @@
+// The SDL2 renderer (see render_sdl.h). Depends on SDL2, SDL2_image (SVG rasterisation, PNG
+// writing), SDL2_ttf and fontconfig.
+//
+// Two drawing paths share the draw list:
+//  - on a GPU, every mesh goes to SDL_RenderGeometry, consecutive meshes of one picture and one
+//    clip batched into one call;
+//  - on SDL's software renderer, whose triangle filler works in 32-bit fixed point and samples
+//    nearest texels, upright rectangles (nearly everything the UI draws) become filtered
+//    rectangle copies and fills, and the remaining triangles are cut to the clip rectangle and
+//    split until the filler's arithmetic cannot overflow. Without that a full-screen picture
+//    reads outside its texture and brings the program down.
 #include "platform/render_sdl.h"
 
 #include <SDL.h>
@@ -8,6 +19,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -28,8 +41,7 @@ namespace numivo {
 
 namespace {
 
-// Coordinates beyond this many output pixels are a broken transform, not a picture: SDL's
-// triangle filler works in fixed point and would overflow on them.
+// Coordinates beyond this many output pixels are a broken transform, not a picture.
 constexpr float kMaxCoordinate = 1 << 20;
 constexpr int kMaxTextureSide = 4096;
 constexpr int kMaxFontPixels = 1024;
@@ -40,6 +52,10 @@ constexpr std::size_t kMaxOpenFonts = 32;
 // Sprite sizes are rounded up to steps of 2^(1/4) (about 1.19x), so a size that animates
 // rasterises once per step instead of once per frame.
 constexpr float kBucketsPerOctave = 4;
+// The software triangle filler multiplies eight times a triangle's area (its fixed point has one
+// fractional bit) by texel coordinates and colour channels in 32-bit integers: triangles are
+// cut until that product stays below this, with a factor of two to spare.
+constexpr double kSoftwareTriangleBudget = double(1 << 30);
 
 // ---- the libraries, started by the first renderer and stopped by the last -----------------------
 
@@ -52,7 +68,8 @@ void AcquireLibraries() {
     g_ownsSdl = SDL_WasInit(SDL_INIT_EVERYTHING) == 0;
     if (SDL_Init(0) != 0) LogError(std::string("cannot start SDL: ") + SDL_GetError());
     g_fontsReady = TTF_Init() == 0;
-    if (!g_fontsReady) LogError(std::string("cannot start the font library, text is not drawn: ") + TTF_GetError());
+    if (!g_fontsReady)
+        LogError(std::string("cannot start the font library, text is not drawn: ") + TTF_GetError());
     // Without libpng SDL_image writes PNG files with its own encoder: a failure here is not one.
     IMG_Init(IMG_INIT_PNG);
 }
@@ -83,7 +100,9 @@ SDL_Color ToSdl(Color c, bool premultiply) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 
-bool SaneCoordinate(float v) { return std::fabs(v) < kMaxCoordinate; }  // false for NaN too
+bool SaneCoordinate(float v) {
+    return std::fabs(v) < kMaxCoordinate;
+}  // false for NaN too
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -93,6 +112,10 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 std::string Lowercase(std::string s) {
@@ -125,9 +148,28 @@ std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xc0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xe0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+}
+
 // A picture for the renderer, from any surface: 32-bit with alpha, premultiplied when the
 // renderer blends that way.
-SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool premultiplied, SDL_BlendMode premulMode) {
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool premultiplied,
+                         SDL_BlendMode premulMode) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return nullptr;
     if (premultiplied)
@@ -145,6 +187,59 @@ SDL_BlendMode PremultipliedBlend() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                       SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+// ---- SVG text for the rasteriser -----------------------------------------------------------------
+
+// SDL_image's SVG rasteriser takes the unitless coordinates of a gradient over the shape's
+// bounding box (x2="1": the far side of the shape) as user-space pixels, so every such gradient
+// would shrink to its first pixel. Written as percentages it reads them as the standard says.
+// Gives false (and leaves `out` alone) when there is nothing to change.
+bool GradientsAsPercentages(std::string_view svg, std::string& out) {
+    static constexpr std::string_view kAttributes[] = {"x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy"};
+    bool changed = false;
+    std::string result;
+    std::size_t copied = 0;
+    for (std::size_t at = svg.find('<'); at != std::string_view::npos; at = svg.find('<', at + 1)) {
+        std::string_view rest = svg.substr(at + 1);
+        if (rest.substr(0, 14) != "linearGradient" && rest.substr(0, 14) != "radialGradient") continue;
+        std::size_t close = svg.find('>', at);
+        if (close == std::string_view::npos) break;
+        std::string_view tag = svg.substr(at, close - at);
+        if (tag.find("userSpaceOnUse") != std::string_view::npos) continue;
+        for (std::size_t i = 0; i < tag.size(); ++i) {
+            // An attribute name starts after white space and is followed by =" or ='.
+            if (!std::isspace(static_cast<unsigned char>(tag[i]))) continue;
+            std::size_t nameStart = i + 1;
+            std::size_t eq = tag.find('=', nameStart);
+            if (eq == std::string_view::npos || eq + 1 >= tag.size()) break;
+            std::string_view name = tag.substr(nameStart, eq - nameStart);
+            if (std::find(std::begin(kAttributes), std::end(kAttributes), name) == std::end(kAttributes))
+                continue;
+            char quote = tag[eq + 1];
+            if (quote != '"' && quote != '\'') continue;
+            std::size_t valueStart = eq + 2;
+            std::size_t valueEnd = tag.find(quote, valueStart);
+            if (valueEnd == std::string_view::npos) break;
+            std::string value(tag.substr(valueStart, valueEnd - valueStart));
+            char* end = nullptr;
+            double number = std::strtod(value.c_str(), &end);
+            if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(number)) continue;
+            std::size_t absolute = at + valueStart;
+            result.append(svg.substr(copied, absolute - copied));
+            char percent[48];
+            std::snprintf(percent, sizeof percent, "%g%%", number * 100.0);
+            result += percent;
+            copied = at + valueEnd;
+            changed = true;
+            i = valueEnd;
+        }
+        at = close;
+    }
+    if (!changed) return false;
+    result.append(svg.substr(copied));
+    out = std::move(result);
+    return true;
 }
 
 // ---- least-recently-used cache ------------------------------------------------------------------
@@ -232,13 +327,20 @@ struct SpriteEntry {
 
 // ---- fonts --------------------------------------------------------------------------------------
 
+// The game's font first; the fallback draws the symbols it lacks.
 enum Face : int { kMainBold, kMainRegular, kFallbackBold, kFallbackRegular, kFaceCount };
 
 struct FontFiles {
     std::string path[kFaceCount];
+    bool synthesiseBold[kFaceCount] = {};  // the family has no bold face of its own
 };
 
-std::string MatchFontFile(FcConfig* config, const char* pattern, const char* family) {
+struct FontMatch {
+    std::string file;
+    bool bold = false;
+};
+
+FontMatch MatchFontFile(FcConfig* config, const char* pattern, const char* family) {
     FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!query) return {};
     FcConfigSubstitute(config, query, FcMatchPattern);
@@ -247,7 +349,7 @@ std::string MatchFontFile(FcConfig* config, const char* pattern, const char* fam
     FcPattern* match = FcFontMatch(config, query, &result);
     FcPatternDestroy(query);
     if (!match) return {};
-    std::string file;
+    FontMatch found;
     // fontconfig always answers with its nearest font: insist on the family asked for.
     bool familyFound = family == nullptr;
     FcChar8* name = nullptr;
@@ -255,9 +357,12 @@ std::string MatchFontFile(FcConfig* config, const char* pattern, const char* fam
         familyFound = Lowercase(reinterpret_cast<const char*>(name)) == Lowercase(family);
     FcChar8* path = nullptr;
     if (familyFound && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-        file = reinterpret_cast<const char*>(path);
+        found.file = reinterpret_cast<const char*>(path);
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    found.bold = weight >= FC_WEIGHT_DEMIBOLD;
     FcPatternDestroy(match);
-    return file;
+    return found;
 }
 
 const FontFiles& FindFontFiles() {
@@ -268,17 +373,32 @@ const FontFiles& FindFontFiles() {
             LogError("fontconfig cannot load its configuration: text is not drawn");
             return f;
         }
-        f.path[kMainBold] = MatchFontFile(config, "Comfortaa:bold", "Comfortaa");
-        f.path[kMainRegular] = MatchFontFile(config, "Comfortaa", "Comfortaa");
-        f.path[kFallbackBold] = MatchFontFile(config, "DejaVu Sans:bold", "DejaVu Sans");
-        f.path[kFallbackRegular] = MatchFontFile(config, "DejaVu Sans", "DejaVu Sans");
-        if (f.path[kFallbackBold].empty()) f.path[kFallbackBold] = MatchFontFile(config, "sans-serif:bold", nullptr);
-        if (f.path[kFallbackRegular].empty()) f.path[kFallbackRegular] = MatchFontFile(config, "sans-serif", nullptr);
+        struct Wanted {
+            int face;
+            const char* pattern;
+            const char* family;
+            const char* anyPattern;  // when the family is not installed
+        };
+        static const Wanted kWanted[] = {
+            {kMainBold, "Comfortaa:bold", "Comfortaa", nullptr},
+            {kMainRegular, "Comfortaa", "Comfortaa", nullptr},
+            {kFallbackBold, "DejaVu Sans:bold", "DejaVu Sans", "sans-serif:bold"},
+            {kFallbackRegular, "DejaVu Sans", "DejaVu Sans", "sans-serif"}};
+        for (const Wanted& w : kWanted) {
+            FontMatch m = MatchFontFile(config, w.pattern, w.family);
+            if (m.file.empty() && w.anyPattern) m = MatchFontFile(config, w.anyPattern, nullptr);
+            f.path[w.face] = m.file;
+            f.synthesiseBold[w.face] =
+                !m.file.empty() && !m.bold && (w.face == kMainBold || w.face == kFallbackBold);
+        }
         FcConfigDestroy(config);
-        for (int face : {kMainBold, kMainRegular}) {
-            if (!f.path[face].empty()) continue;
+        if (f.path[kMainBold].empty() || f.path[kMainRegular].empty()) {
             LogWarning("the game's font (Comfortaa) is not installed: drawing text with DejaVu Sans");
-            f.path[face] = f.path[face + 2];
+            for (int face : {kMainBold, kMainRegular}) {
+                if (!f.path[face].empty()) continue;
+                f.path[face] = f.path[face + 2];
+                f.synthesiseBold[face] = f.synthesiseBold[face + 2];
+            }
         }
         return f;
     }();
@@ -322,6 +442,7 @@ public:
             failed_[face] = true;
             return nullptr;
         }
+        if (FindFontFiles().synthesiseBold[face]) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         if (outline > 0) TTF_SetFontOutline(font, outline);
         open_.Insert(key, {font, 0, frame});
         open_.Trim(0, kMaxOpenFonts, frame);
@@ -334,8 +455,10 @@ private:
         if (failed_[face]) return false;
         if (!data_[face].empty()) return true;
         const std::string& path = FindFontFiles().path[face];
-        std::ifstream in(path, std::ios::binary);
-        data_[face].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!path.empty()) {
+            std::ifstream in(path, std::ios::binary);
+            data_[face].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         if (path.empty() || data_[face].empty()) {
             LogError("cannot read a font file" + (path.empty() ? std::string(": none found") : " " + path) +
                      "; text in it is not drawn");
@@ -364,8 +487,12 @@ struct TextKey {
     std::uint8_t style, align;
     TextKeyView View() const { return {text, pixels, wrapWidth, outline, style, align}; }
 };
-inline TextKeyView ViewOf(const TextKeyView& k) { return k; }
-inline TextKeyView ViewOf(const TextKey& k) { return k.View(); }
+inline TextKeyView ViewOf(const TextKeyView& k) {
+    return k;
+}
+inline TextKeyView ViewOf(const TextKey& k) {
+    return k.View();
+}
 struct TextKeyHash {
     using is_transparent = void;
     std::size_t operator()(const TextKeyView& k) const {
@@ -397,22 +524,221 @@ struct TextEntry {
     }
 };
 
-bool FontHasAllGlyphs(TTF_Font* font, std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        std::uint32_t cp = NextCodePoint(text, i);
-        if (cp >= 0x20 && !TTF_GlyphIsProvided32(font, cp)) return false;
-    }
-    return true;
-}
+// Lays out plain text in lines, each a sequence of runs in one face: the game's font where it has
+// the glyph, the fallback where only that has it (the font library has no fallback of its own).
+// Nothing in the text is markup; control characters other than line breaks are dropped.
+class TextComposer {
+public:
+    struct Fonts {
+        TTF_Font* fill[2] = {};     // main, fallback at the text's size (either may be null)
+        TTF_Font* outline[2] = {};  // the same with the outline set, when there is one
+    };
 
-SDL_Surface* RenderString(TTF_Font* font, const std::string& text, bool multiLine, int wrapWidth, int align) {
-    const SDL_Color white{255, 255, 255, 255};
-    if (!multiLine) return TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                  : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                               : TTF_WRAPPED_ALIGN_RIGHT);
-    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
-}
+    // Builds the white picture of the text (and of its outline when fonts.outline is set), lines
+    // aligned within the widest (align: 0 left, 1 centre, 2 right). False when there is nothing
+    // to draw; `why` says why when it is a failure rather than empty text.
+    bool Compose(const std::string& text, const Fonts& fonts, int wrapWidth, int align, int outline,
+                 int maxSide, SDL_Surface*& fill, SDL_Surface*& ring, std::string& why) {
+        fill = ring = nullptr;
+        fonts_ = &fonts;
+        text_ = &text;
+        if (!Decode() || !LayOut(wrapWidth)) return false;
+
+        int ascent = 0, descent = 0, skip = 0;
+        for (int f = 0; f < 2; ++f) {
+            if (!used_[f]) continue;
+            ascent = std::max(ascent, TTF_FontAscent(fonts.fill[f]));
+            descent = std::min(descent, TTF_FontDescent(fonts.fill[f]));
+            skip = std::max(skip, TTF_FontLineSkip(fonts.fill[f]));
+        }
+        int width = 1;
+        for (const Line& l : lines_) width = std::max(width, l.width);
+        int height = std::max(1, static_cast<int>(lines_.size() - 1) * skip + ascent - descent);
+        if (width + 2 * outline > maxSide || height + 2 * outline > maxSide) {
+            why = "it is " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels, larger than a picture can be";
+            return false;
+        }
+        // An outline only when every face in use has its outlined twin, never a partial one.
+        bool outlined = outline > 0;
+        for (int f = 0; f < 2; ++f) outlined = outlined && (!used_[f] || fonts.outline[f]);
+        fill = Canvas(width, height);
+        if (fill && outlined) ring = Canvas(width + 2 * outline, height + 2 * outline);
+        if (!fill) {
+            why = SDL_GetError();
+            return false;
+        }
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            const Line& l = lines_[i];
+            int x = align == 0 ? 0 : align == 1 ? (width - l.width) / 2 : width - l.width;
+            int baseline = static_cast<int>(i) * skip + ascent;
+            for (std::size_t r = l.begin; r < l.end;) {
+                std::size_t e = RunEnd(r, l.end);
+                int face = codePoints_[r].face;
+                const std::string& run = RunText(r, e);
+                int advance = 0;
+                TTF_SizeUTF8(fonts.fill[face], run.c_str(), &advance, nullptr);
+                if (!Blank(r, e)) {
+                    // The outline picture is larger by the outline on every side, and so is each
+                    // outlined run: both go to the same place.
+                    int y = baseline - TTF_FontAscent(fonts.fill[face]);
+                    Paste(fonts.fill[face], run, fill, x, y);
+                    if (ring) Paste(fonts.outline[face], run, ring, x, y);
+                }
+                x += advance;
+                r = e;
+            }
+        }
+        return true;
+    }
+
+private:
+    struct CodePoint {
+        std::uint32_t cp;
+        std::uint8_t face;
+    };
+    struct Line {
+        std::size_t begin, end;  // code points
+        int width;
+    };
+
+    bool Decode() {
+        codePoints_.clear();
+        used_[0] = used_[1] = false;
+        const std::string& s = *text_;
+        TTF_Font* main = fonts_->fill[0];
+        TTF_Font* fallback = fonts_->fill[1];
+        for (std::size_t i = 0; i < s.size();) {
+            std::uint32_t cp = NextCodePoint(s, i);
+            if (cp == '\t') cp = ' ';
+            if (cp != '\n' && (cp < 0x20 || cp == 0x7f)) continue;
+            std::uint8_t face = 0;
+            if (cp != '\n' && cp != ' ') {
+                bool inMain = main && TTF_GlyphIsProvided32(main, cp);
+                if (!inMain && fallback && (!main || TTF_GlyphIsProvided32(fallback, cp))) face = 1;
+            }
+            if (!main) face = 1;
+            codePoints_.push_back({cp, face});
+            if (cp != '\n') used_[face] = true;
+        }
+        if (!used_[0] && !used_[1]) return false;
+        return true;
+    }
+
+    bool IsSpace(std::size_t i) const { return codePoints_[i].cp == ' '; }
+
+    // The end of the run of one face starting at r (spaces join the run they are in).
+    std::size_t RunEnd(std::size_t r, std::size_t end) const {
+        std::uint8_t face = codePoints_[r].face;
+        std::size_t e = r + 1;
+        while (e < end && (codePoints_[e].face == face || IsSpace(e))) ++e;
+        return e;
+    }
+
+    bool Blank(std::size_t b, std::size_t e) const {
+        for (std::size_t i = b; i < e; ++i)
+            if (!IsSpace(i)) return false;
+        return true;
+    }
+
+    const std::string& RunText(std::size_t b, std::size_t e) {
+        scratch_.clear();
+        for (std::size_t i = b; i < e; ++i) AppendUtf8(scratch_, codePoints_[i].cp);
+        return scratch_;
+    }
+
+    // Spaces take the face of the run they are in; a space starting a run measures in the main
+    // face, which always has one.
+    int Measure(std::size_t b, std::size_t e) {
+        int total = 0;
+        for (std::size_t r = b; r < e;) {
+            std::size_t re = RunEnd(r, e);
+            int w = 0;
+            TTF_SizeUTF8(fonts_->fill[codePoints_[r].face], RunText(r, re).c_str(), &w, nullptr);
+            total += w;
+            r = re;
+        }
+        return total;
+    }
+
+    bool LayOut(int wrapWidth) {
+        lines_.clear();
+        std::size_t n = codePoints_.size();
+        std::size_t p = 0;
+        while (p <= n) {
+            std::size_t pe = p;
+            while (pe < n && codePoints_[pe].cp != '\n') ++pe;
+            if (wrapWidth <= 0)
+                lines_.push_back({p, pe, Measure(p, pe)});
+            else
+                Wrap(p, pe, wrapWidth);
+            if (pe == n) break;
+            p = pe + 1;
+        }
+        return !lines_.empty();
+    }
+
+    // Greedy word wrap of one paragraph; a word wider than the line is broken between letters.
+    void Wrap(std::size_t b, std::size_t e, int wrapWidth) {
+        if (b == e) {
+            lines_.push_back({b, e, 0});
+            return;
+        }
+        std::size_t start = b;
+        while (start < e) {
+            std::size_t lineEnd = start;
+            int lineWidth = 0;
+            std::size_t cursor = start;
+            while (cursor < e) {
+                std::size_t wordEnd = cursor;
+                while (wordEnd < e && IsSpace(wordEnd)) ++wordEnd;
+                while (wordEnd < e && !IsSpace(wordEnd)) ++wordEnd;
+                int w = Measure(start, wordEnd);
+                if (w > wrapWidth && lineEnd > start) break;
+                if (w > wrapWidth) {
+                    // A single word too long for the line: as many letters as fit, at least one.
+                    std::size_t cut = start + 1;
+                    while (cut < wordEnd && Measure(start, cut + 1) <= wrapWidth) ++cut;
+                    lineEnd = cut;
+                    lineWidth = Measure(start, cut);
+                    break;
+                }
+                lineEnd = wordEnd;
+                lineWidth = w;
+                cursor = wordEnd;
+            }
+            std::size_t trimmed = lineEnd;
+            while (trimmed > start && IsSpace(trimmed - 1)) --trimmed;
+            if (trimmed != lineEnd) lineWidth = Measure(start, trimmed);
+            lines_.push_back({start, trimmed, lineWidth});
+            start = lineEnd;
+            while (start < e && IsSpace(start)) ++start;
+        }
+    }
+
+    static SDL_Surface* Canvas(int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Transparent white, so blending white glyphs onto it leaves no dark edges.
+        if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 0));
+        return s;
+    }
+
+    static void Paste(TTF_Font* font, const std::string& run, SDL_Surface* canvas, int x, int y) {
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!glyphs) return;
+        SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{x, y, glyphs->w, glyphs->h};
+        SDL_BlitSurface(glyphs, nullptr, canvas, &at);
+        SDL_FreeSurface(glyphs);
+    }
+
+    const Fonts* fonts_ = nullptr;
+    const std::string* text_ = nullptr;
+    std::vector<CodePoint> codePoints_;
+    std::vector<Line> lines_;
+    std::string scratch_;
+    bool used_[2] = {};
+};
 
 // Where the view lies in the output and how screen pixels (origin bottom-left, y up) map to it.
 struct View {
@@ -426,6 +752,24 @@ struct View {
     }
 };
 
+// A vertex of the software path, with its colour in floats so cut and split triangles blend
+// their corners' colours.
+struct SoftVertex {
+    float x, y, u, v;
+    float r, g, b, a;
+};
+
+SoftVertex ToSoft(const SDL_Vertex& v) {
+    return {v.position.x,     v.position.y,     v.tex_coord.x,    v.tex_coord.y,
+            float(v.color.r), float(v.color.g), float(v.color.b), float(v.color.a)};
+}
+
+SoftVertex Mix(const SoftVertex& a, const SoftVertex& b, float t) {
+    auto l = [t](float p, float q) { return p + (q - p) * t; };
+    return {l(a.x, b.x), l(a.y, b.y), l(a.u, b.u), l(a.v, b.v),
+            l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
+}
+
 }  // namespace
 
 // ---- the renderer -------------------------------------------------------------------------------
@@ -437,7 +781,10 @@ struct SdlRenderer::Impl {
     bool followScreen = false;       // headless output sized to the engine's screen
     bool premultiplied = false;
     bool accelerated = false;
+    bool software = false;  // SDL's software renderer: see the top of this file
     bool reportedNoOutput = false;
+    bool reportedBadCoordinates = false;
+    bool reportedDrawFailure = false;
     SDL_BlendMode premulMode = PremultipliedBlend();
     std::string backendName;
     Options options;
@@ -454,9 +801,13 @@ struct SdlRenderer::Impl {
     std::vector<DrawItem> items;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> runIndices;
+    std::vector<SDL_Vertex> softVertices;
+    std::vector<int> softIndices;
     std::vector<std::uint8_t> captureRgb;
+    std::string svgScratch;
 
     FontSet fonts;
+    TextComposer composer;
     LruCache<SpriteKey, SpriteEntry, SpriteKeyHash> sprites;
     LruCache<TextKey, TextEntry, TextKeyHash, TextKeyEqual> texts;
     std::vector<std::pair<const Sprite*, unsigned>> reportedSprites;
@@ -484,12 +835,16 @@ struct SdlRenderer::Impl {
         if (SDL_GetRendererInfo(renderer, &info) == 0) {
             backendName = info.name ? info.name : "";
             if (info.max_texture_width > 0) maxTextureSide = std::min(maxTextureSide, info.max_texture_width);
-            if (info.max_texture_height > 0) maxTextureSide = std::min(maxTextureSide, info.max_texture_height);
+            if (info.max_texture_height > 0)
+                maxTextureSide = std::min(maxTextureSide, info.max_texture_height);
+            accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
         }
+        software = backendName == "software";
         // Premultiplied pictures blend without dark fringes where the picture is scaled; SDL's
         // software renderer cannot blend that way, and samples them straight instead.
         premultiplied = false;
-        if (SDL_Texture* probe = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+        if (SDL_Texture* probe =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
             premultiplied = SDL_SetTextureBlendMode(probe, premulMode) == 0;
             SDL_DestroyTexture(probe);
         }
@@ -512,20 +867,44 @@ struct SdlRenderer::Impl {
         return true;
     }
 
+    void ReportBadCoordinates() {
+        if (reportedBadCoordinates) return;
+        reportedBadCoordinates = true;
+        LogWarning(
+            "skipping drawings with coordinates that are not numbers or far off the screen "
+            "(further ones are skipped without a message)");
+    }
+
+    void ReportDrawFailure(const char* what) {
+        if (reportedDrawFailure) return;
+        reportedDrawFailure = true;
+        LogError(std::string("SDL cannot draw ") + what + ": " + SDL_GetError());
+    }
+
     // ---- a frame
 
     bool PrepareOutput(Engine& engine) {
         int sw = engine.screenWidth(), sh = engine.screenHeight();
-        if (followScreen && (!surface || surface->w != sw || surface->h != sh)) MakeHeadlessOutput(sw, sh);
+        if (followScreen && sw > 0 && sh > 0 && (!surface || surface->w != sw || surface->h != sh))
+            MakeHeadlessOutput(sw, sh);
         int ow = 0, oh = 0;
-        if (!renderer || SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0 || sw <= 0 ||
-            sh <= 0) {
+        if (!renderer || SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0 ||
+            sw <= 0 || sh <= 0) {
             if (!reportedNoOutput) LogError("nothing to draw on: the renderer has no output");
             reportedNoOutput = true;
             return false;
         }
         SDL_Rect whole{0, 0, ow, oh};
-        view.rect = requestedViewport.w > 0 && requestedViewport.h > 0 ? Intersect(requestedViewport, whole) : whole;
+        if (requestedViewport.w > 0 && requestedViewport.h > 0) {
+            view.rect = Intersect(requestedViewport, whole);
+        } else {
+            // The screen's shape, as large as fits and centred: bars rather than a stretched game.
+            float fit = std::min(static_cast<float>(ow) / static_cast<float>(sw),
+                                 static_cast<float>(oh) / static_cast<float>(sh));
+            int w = std::clamp(static_cast<int>(std::lround(static_cast<float>(sw) * fit)), 1, ow);
+            int h = std::clamp(static_cast<int>(std::lround(static_cast<float>(sh) * fit)), 1, oh);
+            view.rect = {(ow - w) / 2, (oh - h) / 2, w, h};
+        }
         if (view.rect.w <= 0 || view.rect.h <= 0) return false;
         view.wholeOutput = SameRect(view.rect, whole);
         view.sx = static_cast<float>(view.rect.w) / static_cast<float>(sw);
@@ -602,9 +981,10 @@ struct SdlRenderer::Impl {
     void Flush(Run& run) {
         if (run.active && !runIndices.empty()) {
             SetClip(run.clip);
-            SDL_RenderGeometry(renderer, run.texture, vertices.data() + run.firstVertex,
-                               static_cast<int>(run.endVertex - run.firstVertex), runIndices.data(),
-                               static_cast<int>(runIndices.size()));
+            if (SDL_RenderGeometry(renderer, run.texture, vertices.data() + run.firstVertex,
+                                   static_cast<int>(run.endVertex - run.firstVertex), runIndices.data(),
+                                   static_cast<int>(runIndices.size())) != 0)
+                ReportDrawFailure("a mesh");
             ++stats.batchesLastFrame;
         }
         runIndices.clear();
@@ -637,30 +1017,264 @@ struct SdlRenderer::Impl {
             if (cmd.firstVertex + cmd.vertexCount > list.vertices.size() ||
                 cmd.firstIndex + cmd.indexCount > list.indices.size())
                 continue;
+            bool indicesValid = true;
+            for (std::uint32_t k = cmd.firstIndex; k < cmd.firstIndex + cmd.indexCount; ++k)
+                indicesValid = indicesValid && list.indices[k] < cmd.vertexCount;
+            if (!indicesValid) continue;
             SDL_Texture* texture = nullptr;
             if (cmd.sprite) {
                 texture = SpriteTexture(*cmd.sprite, cmd.rasterScale * rasterUnit);
                 if (!texture) continue;
             }
-            if (!ConvertVertices(cmd, texture && premultiplied)) continue;
-            if (run.active && (texture != run.texture || !SameRect(cmdClip, run.clip) || cmd.firstVertex < run.endVertex))
-                Flush(run);
-            if (!run.active) run = {true, texture, cmdClip, cmd.firstVertex, cmd.firstVertex};
-            std::size_t mark = runIndices.size();
-            bool valid = true;
-            int offset = static_cast<int>(cmd.firstVertex - run.firstVertex);
-            for (std::uint32_t k = cmd.firstIndex; k < cmd.firstIndex + cmd.indexCount; ++k) {
-                std::uint32_t index = list.indices[k];
-                valid = valid && index < cmd.vertexCount;
-                runIndices.push_back(offset + static_cast<int>(index));
-            }
-            if (!valid) {
-                runIndices.resize(mark);
+            if (!ConvertVertices(cmd, texture && premultiplied)) {
+                ReportBadCoordinates();
                 continue;
             }
+            if (software) {
+                DrawSoftware(texture, &vertices[cmd.firstVertex], &list.indices[cmd.firstIndex],
+                             cmd.indexCount, cmdClip);
+                continue;
+            }
+            if (run.active &&
+                (texture != run.texture || !SameRect(cmdClip, run.clip) || cmd.firstVertex < run.endVertex))
+                Flush(run);
+            if (!run.active) run = {true, texture, cmdClip, cmd.firstVertex, cmd.firstVertex};
+            int offset = static_cast<int>(cmd.firstVertex - run.firstVertex);
+            for (std::uint32_t k = cmd.firstIndex; k < cmd.firstIndex + cmd.indexCount; ++k)
+                runIndices.push_back(offset + static_cast<int>(list.indices[k]));
             run.endVertex = cmd.firstVertex + cmd.vertexCount;
         }
         Flush(run);
+    }
+
+    // ---- the software path
+
+    // One mesh on the software renderer: upright rectangles (a pair of triangles a-b-c, a-c-d
+    // around an axis-aligned rectangle whose picture is upright too) become rectangle copies or
+    // fills, the other triangles go to the triangle filler, in the mesh's order.
+    void DrawSoftware(SDL_Texture* texture, const SDL_Vertex* v, const std::uint32_t* indices,
+                      std::uint32_t count, const SDL_Rect& clipRect) {
+        SetClip(clipRect);
+        int tw = 0, th = 0;
+        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        softVertices.clear();
+        softIndices.clear();
+        for (std::uint32_t k = 0; k + 3 <= count; k += 3) {
+            const SDL_Vertex& a = v[indices[k]];
+            const SDL_Vertex& b = v[indices[k + 1]];
+            const SDL_Vertex& c = v[indices[k + 2]];
+            if (k + 6 <= count && indices[k + 3] == indices[k] && indices[k + 4] == indices[k + 2]) {
+                const SDL_Vertex& d = v[indices[k + 5]];
+                const SDL_Vertex* quad[4] = {&a, &b, &c, &d};
+                if (IsUprightRect(quad, texture != nullptr)) {
+                    FlushSoftTriangles(texture);
+                    DrawSoftRect(texture, tw, th, quad, clipRect);
+                    k += 3;
+                    continue;
+                }
+            }
+            AddSoftTriangle(ToSoft(a), ToSoft(b), ToSoft(c), clipRect, texture ? std::max(tw, th) : 0);
+        }
+        FlushSoftTriangles(texture);
+    }
+
+    static bool Near(float p, float q) { return std::fabs(p - q) < 1e-3f; }
+
+    // Whether the four corners (in order around) are an axis-aligned rectangle of one colour
+    // whose texture coordinates vary with x and y alone, the way a rectangle copy draws.
+    static bool IsUprightRect(const SDL_Vertex* const q[4], bool textured) {
+        for (int i = 1; i < 4; ++i)
+            if (!SameColor(q[i]->color, q[0]->color)) return false;
+        // Edges alternate horizontal and vertical, starting with either.
+        for (int start = 0; start < 2; ++start) {
+            bool ok = true;
+            for (int i = 0; i < 4 && ok; ++i) {
+                const SDL_Vertex& p = *q[i];
+                const SDL_Vertex& n = *q[(i + 1) % 4];
+                bool vertical = (i + start) % 2 == 0;
+                if (vertical)
+                    ok =
+                        Near(p.position.x, n.position.x) && (!textured || Near(p.tex_coord.x, n.tex_coord.x));
+                else
+                    ok =
+                        Near(p.position.y, n.position.y) && (!textured || Near(p.tex_coord.y, n.tex_coord.y));
+            }
+            if (ok) return true;
+        }
+        return false;
+    }
+
+    void DrawSoftRect(SDL_Texture* texture, int tw, int th, const SDL_Vertex* const q[4],
+                      const SDL_Rect& clipRect) {
+        // The corners with the smallest and largest x and y, and the picture along each edge.
+        float xmin = q[0]->position.x, xmax = xmin, ymin = q[0]->position.y, ymax = ymin;
+        for (int i = 1; i < 4; ++i) {
+            xmin = std::min(xmin, q[i]->position.x);
+            xmax = std::max(xmax, q[i]->position.x);
+            ymin = std::min(ymin, q[i]->position.y);
+            ymax = std::max(ymax, q[i]->position.y);
+        }
+        float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+        for (int i = 0; i < 4; ++i) {
+            (Near(q[i]->position.x, xmin) ? uLeft : uRight) = q[i]->tex_coord.x;
+            (Near(q[i]->position.y, ymin) ? vTop : vBottom) = q[i]->tex_coord.y;
+        }
+        // Whole pixels, so rectangles that meet (the nine parts of a sliced picture) neither gap
+        // nor overlap.
+        float x0 = std::round(xmin), x1 = std::round(xmax), y0 = std::round(ymin), y1 = std::round(ymax);
+        if (x1 <= x0 || y1 <= y0) return;
+        float cx0 = std::max(x0, static_cast<float>(clipRect.x));
+        float cx1 = std::min(x1, static_cast<float>(clipRect.x + clipRect.w));
+        float cy0 = std::max(y0, static_cast<float>(clipRect.y));
+        float cy1 = std::min(y1, static_cast<float>(clipRect.y + clipRect.h));
+        if (cx1 <= cx0 || cy1 <= cy0) return;
+        SDL_Rect dst{static_cast<int>(cx0), static_cast<int>(cy0), static_cast<int>(cx1 - cx0),
+                     static_cast<int>(cy1 - cy0)};
+        const SDL_Color& c = q[0]->color;
+        if (!texture) {
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            if (SDL_RenderFillRect(renderer, &dst) != 0) ReportDrawFailure("a rectangle");
+            ++stats.batchesLastFrame;
+            return;
+        }
+        // The part of the picture that shows after the clip, cut by the same proportions (the
+        // software blitter would otherwise scale through a picture as large as the whole rectangle).
+        auto along = [](float lo, float hi, float p0, float p1, float at) {
+            return lo + (hi - lo) * (at - p0) / (p1 - p0);
+        };
+        float u0 = along(uLeft, uRight, x0, x1, cx0), u1 = along(uLeft, uRight, x0, x1, cx1);
+        float v0 = along(vTop, vBottom, y0, y1, cy0), v1 = along(vTop, vBottom, y0, y1, cy1);
+        int flip = SDL_FLIP_NONE;
+        if (u0 > u1) {
+            std::swap(u0, u1);
+            flip |= SDL_FLIP_HORIZONTAL;
+        }
+        if (v0 > v1) {
+            std::swap(v0, v1);
+            flip |= SDL_FLIP_VERTICAL;
+        }
+        auto texel = [](float t, int size) {
+            return std::clamp(
+                static_cast<int>(std::lround(std::clamp(t, 0.0f, 1.0f) * static_cast<float>(size))), 0, size);
+        };
+        // At least one texel, inside the picture.
+        auto span = [&](float t0, float t1, int size, int& start, int& length) {
+            int s0 = texel(t0, size), s1 = texel(t1, size);
+            if (s1 <= s0) {
+                s1 = std::min(size, s0 + 1);
+                s0 = std::max(0, s1 - 1);
+            }
+            start = s0;
+            length = s1 - s0;
+        };
+        SDL_Rect src;
+        span(u0, u1, tw, src.x, src.w);
+        span(v0, v1, th, src.y, src.h);
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        int rc = flip == SDL_FLIP_NONE ? SDL_RenderCopy(renderer, texture, &src, &dst)
+                                       : SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr,
+                                                          static_cast<SDL_RendererFlip>(flip));
+        if (rc != 0) ReportDrawFailure("a picture");
+        // The modulation is taken when the copy is queued; meshes of the same picture carry
+        // their own colours.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        ++stats.batchesLastFrame;
+    }
+
+    // Cuts the triangle into the cells of a grid fixed on the output, each cell small enough for
+    // the triangle filler's products (texSide: the picture's longer side, 0 without one), and
+    // fans each piece. Pieces of neighbouring triangles meet at the same points on the cell lines
+    // and on shared edges, so no seam opens between them.
+    void AddSoftTriangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c,
+                         const SDL_Rect& clipRect, int texSide) {
+        bool uniform = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b &&
+                       a.a == b.a && a.a == c.a;
+        double factor = std::max(texSide, uniform ? 0 : 256);
+        float x0 = std::max(std::min({a.x, b.x, c.x}), static_cast<float>(clipRect.x));
+        float x1 = std::min(std::max({a.x, b.x, c.x}), static_cast<float>(clipRect.x + clipRect.w));
+        float y0 = std::max(std::min({a.y, b.y, c.y}), static_cast<float>(clipRect.y));
+        float y1 = std::min(std::max({a.y, b.y, c.y}), static_cast<float>(clipRect.y + clipRect.h));
+        if (!(x1 > x0 && y1 > y0)) return;
+        int cell = 1 << 20;
+        if (factor > 0)
+            cell = std::clamp(static_cast<int>(std::sqrt(kSoftwareTriangleBudget / (8.0 * factor))), 16,
+                              1 << 20);
+        int cx0 = static_cast<int>(std::floor(x0 / static_cast<float>(cell)));
+        int cx1 = static_cast<int>(std::floor(x1 / static_cast<float>(cell)));
+        int cy0 = static_cast<int>(std::floor(y0 / static_cast<float>(cell)));
+        int cy1 = static_cast<int>(std::floor(y1 / static_cast<float>(cell)));
+        const SoftVertex corners[3] = {a, b, c};
+        for (int cy = cy0; cy <= cy1; ++cy) {
+            for (int cx = cx0; cx <= cx1; ++cx) {
+                SDL_Rect box = Intersect({cx * cell, cy * cell, cell, cell}, clipRect);
+                if (box.w <= 0 || box.h <= 0) continue;
+                SoftVertex piece[9];
+                int n = ClipToRect(corners, piece, box);
+                for (int i = 1; i + 1 < n; ++i) EmitSoftTriangle(piece[0], piece[i], piece[i + 1]);
+            }
+        }
+    }
+
+    // The part of the triangle inside the rectangle, as a convex polygon of up to 7 corners.
+    static int ClipToRect(const SoftVertex (&triangle)[3], SoftVertex (&out)[9], const SDL_Rect& box) {
+        SoftVertex buffer[2][9];
+        std::copy(std::begin(triangle), std::end(triangle), buffer[0]);
+        int n = 3, cur = 0;
+        const float edges[4] = {static_cast<float>(box.x), static_cast<float>(box.x + box.w),
+                                static_cast<float>(box.y), static_cast<float>(box.y + box.h)};
+        for (int e = 0; e < 4 && n > 0; ++e) {
+            auto value = [e](const SoftVertex& p) { return e < 2 ? p.x : p.y; };
+            auto inside = [&](const SoftVertex& p) {
+                return e % 2 == 0 ? value(p) >= edges[e] : value(p) <= edges[e];
+            };
+            const SoftVertex* in = buffer[cur];
+            SoftVertex* next = buffer[1 - cur];
+            int m = 0;
+            for (int i = 0; i < n; ++i) {
+                const SoftVertex& p = in[i];
+                const SoftVertex& q = in[(i + 1) % n];
+                bool pin = inside(p), qin = inside(q);
+                if (pin) next[m++] = p;
+                if (pin != qin) {
+                    // From the same end whichever way the edge is walked, so both triangles on
+                    // an edge get the very same point.
+                    bool forward = p.x < q.x || (p.x == q.x && p.y < q.y);
+                    const SoftVertex& s = forward ? p : q;
+                    const SoftVertex& t = forward ? q : p;
+                    next[m++] = Mix(s, t, (edges[e] - value(s)) / (value(t) - value(s)));
+                }
+            }
+            n = m;
+            cur = 1 - cur;
+        }
+        std::copy(buffer[cur], buffer[cur] + n, out);
+        return n;
+    }
+
+    void EmitSoftTriangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c) {
+        for (const SoftVertex* p : {&a, &b, &c}) {
+            // Whole pixels (the filler drops the fraction), texture coordinates inside the
+            // picture (the filler reads texels unchecked).
+            SDL_Vertex out{{std::round(p->x), std::round(p->y)},
+                           {ToChannel(p->r), ToChannel(p->g), ToChannel(p->b), ToChannel(p->a)},
+                           {std::clamp(p->u, 0.0f, 1.0f), std::clamp(p->v, 0.0f, 1.0f)}};
+            softIndices.push_back(static_cast<int>(softVertices.size()));
+            softVertices.push_back(out);
+        }
+    }
+
+    static Uint8 ToChannel(float v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0l, 255l)); }
+
+    void FlushSoftTriangles(SDL_Texture* texture) {
+        if (softIndices.empty()) return;
+        if (SDL_RenderGeometry(renderer, texture, softVertices.data(), static_cast<int>(softVertices.size()),
+                               softIndices.data(), static_cast<int>(softIndices.size())) != 0)
+            ReportDrawFailure("a mesh");
+        ++stats.batchesLastFrame;
+        softVertices.clear();
+        softIndices.clear();
     }
 
     // ---- sprites
@@ -683,7 +1297,8 @@ struct SdlRenderer::Impl {
         }
         SpriteEntry entry;
         entry.lastFrame = frame;
-        entry.texture = Rasterise(sprite, std::exp2(static_cast<float>(bucket) / kBucketsPerOctave), entry.bytes);
+        entry.texture =
+            Rasterise(sprite, std::exp2(static_cast<float>(bucket) / kBucketsPerOctave), entry.bytes);
         SDL_Texture* texture = entry.texture;
         sprites.Insert(key, entry);
         sprites.Trim(options.spriteBudgetBytes, kMaxSpriteEntries, frame);
@@ -691,8 +1306,16 @@ struct SdlRenderer::Impl {
     }
 
     SDL_Texture* Rasterise(const Sprite& sprite, float scale, std::size_t& bytes) {
-        if (!(sprite.size.x > 0 && sprite.size.y > 0)) {
+        if (!(sprite.size.x > 0 && sprite.size.y > 0) || !std::isfinite(sprite.size.x) ||
+            !std::isfinite(sprite.size.y)) {
             ReportSprite(sprite, "it has no size");
+            return nullptr;
+        }
+        // The rasteriser sizes the picture by the SVG's own frame (and keeps what it parsed when
+        // there is none).
+        if (sprite.svg.find("<svg") == std::string::npos ||
+            SpriteLibrary::ParseSvgSize(sprite.svg) == Vec2{}) {
+            ReportSprite(sprite, "its SVG has no <svg> element with a width and height or a viewBox");
             return nullptr;
         }
         float longest = std::max(sprite.size.x, sprite.size.y);
@@ -700,11 +1323,16 @@ struct SdlRenderer::Impl {
         int w = std::clamp(static_cast<int>(std::ceil(sprite.size.x * scale - 1e-3f)), 1, maxTextureSide);
         int h = std::clamp(static_cast<int>(std::ceil(sprite.size.y * scale - 1e-3f)), 1, maxTextureSide);
         ++stats.spriteRasterisations;
-        SDL_RWops* rw = SDL_RWFromConstMem(sprite.svg.data(), static_cast<int>(sprite.svg.size()));
+        SDL_ClearError();
+        const std::string* svg = &sprite.svg;
+        if (GradientsAsPercentages(sprite.svg, svgScratch)) svg = &svgScratch;
+        SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()));
         SDL_Surface* picture = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
         if (rw) SDL_RWclose(rw);
         if (!picture || picture->w <= 0 || picture->h <= 0) {
-            ReportSprite(sprite, std::string("its SVG cannot be rasterised (") + IMG_GetError() + ")");
+            std::string error = IMG_GetError();
+            ReportSprite(sprite, "its SVG cannot be rasterised" +
+                                     (error.empty() ? std::string() : " (" + error + ")"));
             if (picture) SDL_FreeSurface(picture);
             return nullptr;
         }
@@ -723,7 +1351,11 @@ struct SdlRenderer::Impl {
     const TextEntry* TextPicture(const DrawCommand& cmd, int pixels, int wrapWidth, int outline, int align) {
         const std::string& text = *cmd.text;
         bool multiLine = cmd.wrap || text.find('\n') != std::string::npos;
-        TextKeyView key{text, pixels, wrapWidth, outline, static_cast<std::uint8_t>(cmd.style),
+        TextKeyView key{text,
+                        pixels,
+                        wrapWidth,
+                        outline,
+                        static_cast<std::uint8_t>(cmd.style),
                         static_cast<std::uint8_t>(multiLine ? align : 0)};
         if (TextEntry* e = texts.Find(key)) {
             e->lastFrame = frame;
@@ -731,27 +1363,30 @@ struct SdlRenderer::Impl {
         }
         TextEntry entry;
         entry.lastFrame = frame;
-        RenderText(text, cmd.style, multiLine, pixels, wrapWidth, outline, align, entry);
+        RenderText(text, cmd.style, pixels, wrapWidth, outline, align, entry);
         TextEntry& stored =
             texts.Insert({text, key.pixels, key.wrapWidth, key.outline, key.style, key.align}, entry);
         texts.Trim(options.textBudgetBytes, kMaxTextEntries, frame);
         return &stored;
     }
 
-    void RenderText(const std::string& text, FontStyle style, bool multiLine, int pixels, int wrapWidth,
-                    int outline, int align, TextEntry& entry) {
-        int face = style == FontStyle::Bold ? kMainBold : kMainRegular;
-        TTF_Font* font = fonts.Get(face, pixels, 0, frame);
-        // The game's font lacks some symbols and the font library has no fallback of its own.
-        if (!font || !FontHasAllGlyphs(font, text)) {
-            face += 2;
-            font = fonts.Get(face, pixels, 0, frame);
+    void RenderText(const std::string& text, FontStyle style, int pixels, int wrapWidth, int outline,
+                    int align, TextEntry& entry) {
+        int main = style == FontStyle::Bold ? kMainBold : kMainRegular;
+        TextComposer::Fonts set;
+        set.fill[0] = fonts.Get(main, pixels, 0, frame);
+        set.fill[1] = fonts.Get(main + 2, pixels, 0, frame);
+        if (!set.fill[0] && !set.fill[1]) return;
+        if (outline > 0) {
+            set.outline[0] = set.fill[0] ? fonts.Get(main, pixels, outline, frame) : nullptr;
+            set.outline[1] = set.fill[1] ? fonts.Get(main + 2, pixels, outline, frame) : nullptr;
         }
-        if (!font) return;
         ++stats.textRenders;
-        SDL_Surface* fill = RenderString(font, text, multiLine, wrapWidth, align);
-        if (!fill) {
-            LogWarning("cannot draw the text \"" + text + "\": " + TTF_GetError());
+        SDL_Surface* fill = nullptr;
+        SDL_Surface* ring = nullptr;
+        std::string why;
+        if (!composer.Compose(text, set, wrapWidth, align, outline, maxTextureSide, fill, ring, why)) {
+            if (!why.empty()) LogWarning("cannot draw the text \"" + text + "\": " + why);
             return;
         }
         entry.fill = MakeTexture(renderer, fill, premultiplied, premulMode);
@@ -759,33 +1394,36 @@ struct SdlRenderer::Impl {
         entry.fillH = fill->h;
         entry.bytes += static_cast<std::size_t>(fill->w) * static_cast<std::size_t>(fill->h) * 4;
         SDL_FreeSurface(fill);
-        if (outline <= 0 || !entry.fill) return;
-        TTF_Font* outlined = fonts.Get(face, pixels, outline, frame);
-        SDL_Surface* ring =
-            outlined ? RenderString(outlined, text, multiLine, wrapWidth > 0 ? wrapWidth + 2 * outline : 0, align)
-                     : nullptr;
         if (!ring) return;
-        entry.outline = MakeTexture(renderer, ring, premultiplied, premulMode);
-        entry.outlineW = ring->w;
-        entry.outlineH = ring->h;
-        entry.bytes += static_cast<std::size_t>(ring->w) * static_cast<std::size_t>(ring->h) * 4;
+        if (entry.fill) {
+            entry.outline = MakeTexture(renderer, ring, premultiplied, premulMode);
+            entry.outlineW = ring->w;
+            entry.outlineH = ring->h;
+            entry.bytes += static_cast<std::size_t>(ring->w) * static_cast<std::size_t>(ring->h) * 4;
+        }
         SDL_FreeSurface(ring);
     }
 
     // A picture on the rectangle [x, x + w] x [y, y + h] of a frame whose origin is `origin`, with
     // axes `right` and `down` (unit length, output pixels).
-    void DrawPicture(SDL_Texture* texture, SDL_FPoint origin, SDL_FPoint right, SDL_FPoint down, float x, float y,
-                     float w, float h, Color color) {
+    void DrawPicture(SDL_Texture* texture, SDL_FPoint origin, SDL_FPoint right, SDL_FPoint down, float x,
+                     float y, float w, float h, Color color, const SDL_Rect& clipRect) {
         auto at = [&](float u, float v) {
             return SDL_FPoint{origin.x + right.x * u + down.x * v, origin.y + right.y * u + down.y * v};
         };
         SDL_Color c = ToSdl(color, premultiplied);
-        SDL_Vertex quad[4] = {{at(x, y), c, {0, 0}},
+        SDL_Vertex quad[4] = {{at(x, y + h), c, {0, 1}},
+                              {at(x, y), c, {0, 0}},
                               {at(x + w, y), c, {1, 0}},
-                              {at(x + w, y + h), c, {1, 1}},
-                              {at(x, y + h), c, {0, 1}}};
+                              {at(x + w, y + h), c, {1, 1}}};
+        static const std::uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+        if (software) {
+            DrawSoftware(texture, quad, kQuad, 6, clipRect);
+            return;
+        }
         static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer, texture, quad, 4, kIndices, 6);
+        SetClip(clipRect);
+        if (SDL_RenderGeometry(renderer, texture, quad, 4, kIndices, 6) != 0) ReportDrawFailure("a text");
         ++stats.batchesLastFrame;
     }
 
@@ -794,8 +1432,12 @@ struct SdlRenderer::Impl {
         const DrawVertex* corners = &list.vertices[cmd.firstVertex];
         SDL_FPoint bottomLeft = view.Map(corners[0].position), topLeft = view.Map(corners[1].position);
         SDL_FPoint topRight = view.Map(corners[2].position);
-        for (SDL_FPoint p : {bottomLeft, topLeft, topRight})
-            if (!SaneCoordinate(p.x) || !SaneCoordinate(p.y)) return;
+        for (SDL_FPoint p : {bottomLeft, topLeft, topRight}) {
+            if (!SaneCoordinate(p.x) || !SaneCoordinate(p.y)) {
+                ReportBadCoordinates();
+                return;
+            }
+        }
         SDL_FPoint right{topRight.x - topLeft.x, topRight.y - topLeft.y};
         SDL_FPoint down{bottomLeft.x - topLeft.x, bottomLeft.y - topLeft.y};
         float boxW = std::hypot(right.x, right.y), boxH = std::hypot(down.x, down.y);
@@ -807,9 +1449,11 @@ struct SdlRenderer::Impl {
         if (!(pixelsF >= 0.5f)) return;
         int pixels = std::min(kMaxFontPixels, static_cast<int>(std::lround(pixelsF)));
         int outline = 0;
-        if (cmd.outlineColor.a > 0 && cmd.outlinePixels > 0)
-            outline = std::clamp(static_cast<int>(std::lround(cmd.outlinePixels * view.sy)), 1, kMaxOutlinePixels);
-        int wrapWidth = cmd.wrap ? std::max(1, static_cast<int>(std::lround(boxW))) : 0;
+        float outlinePixels = cmd.outlinePixels * view.sy;
+        if (cmd.outlineColor.a > 0 && outlinePixels > 0 && std::isfinite(outlinePixels))
+            outline = std::clamp(static_cast<int>(std::lround(outlinePixels)), 1, kMaxOutlinePixels);
+        int wrapWidth =
+            cmd.wrap ? std::max(1, static_cast<int>(std::lround(std::min(boxW, kMaxCoordinate)))) : 0;
         int index = static_cast<int>(cmd.align);
         int hAlign = index % 3, vAlign = index / 3;
 
@@ -825,13 +1469,13 @@ struct SdlRenderer::Impl {
             origin = {std::round(topLeft.x + x), std::round(topLeft.y + y)};
             x = y = 0;
         }
-        SetClip(cmdClip);
         if (entry->outline) {
             float o = static_cast<float>(outline);
-            DrawPicture(entry->outline, origin, right, down, x - o, y - o, static_cast<float>(entry->outlineW),
-                        static_cast<float>(entry->outlineH), cmd.outlineColor);
+            DrawPicture(entry->outline, origin, right, down, x - o, y - o,
+                        static_cast<float>(entry->outlineW), static_cast<float>(entry->outlineH),
+                        cmd.outlineColor, cmdClip);
         }
-        DrawPicture(entry->fill, origin, right, down, x, y, tw, th, corners[0].color);
+        DrawPicture(entry->fill, origin, right, down, x, y, tw, th, corners[0].color, cmdClip);
     }
 
     // ---- read back
@@ -909,7 +1553,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, Op
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the frame loop paces itself
     if (options.allowAccelerated) {
         impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (impl->renderer && DrawsOnProcessor(impl->renderer)) {
+        if (impl->renderer && !options.allowProcessorGl && DrawsOnProcessor(impl->renderer)) {
             SDL_DestroyRenderer(impl->renderer);
             impl->renderer = nullptr;
         }
@@ -924,22 +1568,23 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, Op
         return nullptr;
     }
     impl->Describe();
-    SDL_RendererInfo info;
-    impl->accelerated = SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
     LogInfo("drawing with SDL's " + impl->backendName + " renderer");
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateHeadless(int outputWidth, int outputHeight, Options options) {
-    auto impl = std::make_unique<Impl>();
-    impl->options = options;
-    if (outputWidth < 0 || outputHeight < 0 || (outputWidth == 0) != (outputHeight == 0)) {
+    if (outputWidth < 0 || outputHeight < 0 || (outputWidth == 0) != (outputHeight == 0) ||
+        outputWidth > kMaxTextureSide * 4 || outputHeight > kMaxTextureSide * 4) {
         LogError("cannot make a " + std::to_string(outputWidth) + " x " + std::to_string(outputHeight) +
-                 " drawing surface: both sizes must be positive, or both zero to follow the screen");
+                 " drawing surface: both sizes must be positive (and sensible), or both zero to follow the "
+                 "screen");
         return nullptr;
     }
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
     impl->followScreen = outputWidth == 0;
     impl->backendName = "software";
+    impl->software = true;
     // A following output is made at the first frame, when the screen size is known.
     if (!impl->followScreen && !impl->MakeHeadlessOutput(outputWidth, outputHeight)) return nullptr;
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
@@ -953,16 +1598,26 @@ bool SdlRenderer::Capture(Engine& engine, std::vector<std::uint8_t>& rgb, int& w
     return impl_->Capture(engine, rgb, width, height);
 }
 
-bool SdlRenderer::CaptureToPng(Engine& engine, const std::string& path) { return impl_->CaptureToPng(engine, path); }
+bool SdlRenderer::CaptureToPng(Engine& engine, const std::string& path) {
+    return impl_->CaptureToPng(engine, path);
+}
 
 void SdlRenderer::SetViewport(int x, int y, int width, int height) {
     impl_->requestedViewport = width > 0 && height > 0 ? SDL_Rect{x, y, width, height} : SDL_Rect{0, 0, 0, 0};
 }
 
-const std::string& SdlRenderer::backendName() const { return impl_->backendName; }
-bool SdlRenderer::accelerated() const { return impl_->accelerated; }
-const SDL_Surface* SdlRenderer::outputSurface() const { return impl_->surface; }
+const std::string& SdlRenderer::backendName() const {
+    return impl_->backendName;
+}
+bool SdlRenderer::accelerated() const {
+    return impl_->accelerated;
+}
+const SDL_Surface* SdlRenderer::outputSurface() const {
+    return impl_->surface;
+}
 
-SdlRenderer::Stats SdlRenderer::stats() const { return impl_->stats; }
+SdlRenderer::Stats SdlRenderer::stats() const {
+    return impl_->stats;
+}
 
 }  // namespace numivo

@@ -6,8 +6,12 @@
 // renderer presenting through the window system's shared memory) or headless on its own surface
 // (no window and no video driver; what the tests and the headless runner use).
 //
-// The engine's screen size is the game's view in pixels. On a window the view may be a
-// letterboxed rectangle inside a larger output (SetViewport); the output around it is black.
+// The engine's screen size is the game's view in pixels. The view is a rectangle of the output
+// (SetViewport: the window's letterbox), by default the largest of the screen's shape centred in
+// it; the output around it is black.
+//
+// Bad input is skipped, never a crash: a picture that cannot be rasterised is reported once and
+// not drawn, drawings whose coordinates are not numbers are dropped (one message per renderer).
 #pragma once
 
 #include <cstddef>
@@ -28,6 +32,9 @@ public:
     struct Options {
         // On a window: use an accelerated renderer when the GPU is a real one.
         bool allowAccelerated = true;
+        // On a window: take an OpenGL driver that draws on the processor (Mesa's llvmpipe) as an
+        // accelerated one too; for checking the GPU path on machines without a GPU.
+        bool allowProcessorGl = false;
         // Memory the cached sprite and text pictures may take before the least recently drawn
         // ones are dropped.
         std::size_t spriteBudgetBytes = 64u << 20;
@@ -54,7 +61,8 @@ public:
     bool CaptureToPng(Engine& engine, const std::string& path) override;
 
     // Where the game's view lies in the output, in output pixels (origin top-left). A size of
-    // zero or less means the whole output. A view reaching past the output is cut to it.
+    // zero or less means the default: the screen's shape, as large as fits, centred. A view
+    // reaching past the output is cut to it.
     void SetViewport(int x, int y, int width, int height);
 
     // The SDL back end in use ("software", "opengl", ...) and whether it runs on a GPU.
@@ -71,7 +79,7 @@ public:
         std::uint64_t textRenders = 0;  // strings rendered by the font library since the start
         std::size_t textCacheEntries = 0;
         std::size_t textCacheBytes = 0;
-        std::uint32_t batchesLastFrame = 0;  // geometry submissions of the last frame
+        std::uint32_t batchesLastFrame = 0;  // meshes, copies and fills sent to SDL in the last frame
     };
     Stats stats() const;
 

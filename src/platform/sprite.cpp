@@ -1,5 +1,8 @@
 #include "platform/sprite.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,25 +17,31 @@ SpriteLibrary& SpriteLibrary::Instance() {
 }
 
 namespace {
+
+// A plain number attribute of the <svg> element (a unit such as px is allowed; a percentage, which
+// says nothing of the picture's own size, is not).
 float AttributeNumber(std::string_view svg, std::string_view attr, bool& found) {
     found = false;
     std::size_t tag = svg.find("<svg");
     if (tag == std::string_view::npos) return 0;
     std::size_t end = svg.find('>', tag);
-    std::string_view head = svg.substr(tag, end == std::string_view::npos ? std::string_view::npos : end - tag);
-    std::string key(" ");
-    key.append(attr).append("=\"");
-    std::size_t at = head.find(key);
-    if (at == std::string_view::npos) return 0;
-    at += key.size();
-    try {
-        found = true;
-        return std::stof(std::string(head.substr(at, head.find('"', at) - at)));
-    } catch (...) {
-        found = false;
-        return 0;
+    std::string_view head =
+        svg.substr(tag, end == std::string_view::npos ? std::string_view::npos : end - tag);
+    for (char quote : {'"', '\''}) {
+        std::string key = " " + std::string(attr) + "=" + quote;
+        std::size_t at = head.find(key);
+        if (at == std::string_view::npos) continue;
+        at += key.size();
+        std::string value(head.substr(at, head.find(quote, at) - at));
+        if (value.find('%') != std::string::npos) return 0;
+        char* rest = nullptr;
+        float number = std::strtof(value.c_str(), &rest);
+        found = rest != value.c_str() && std::isfinite(number);
+        return found ? number : 0;
     }
+    return 0;
 }
+
 }  // namespace
 
 Vec2 SpriteLibrary::ParseSvgSize(std::string_view svg) {
@@ -42,12 +51,19 @@ Vec2 SpriteLibrary::ParseSvgSize(std::string_view svg) {
     if (fw && fh && w > 0 && h > 0) return {w, h};
     std::size_t tag = svg.find("<svg");
     if (tag == std::string_view::npos) return {};
-    std::size_t vb = svg.find("viewBox=\"", tag);
+    std::size_t vb = svg.find("viewBox=", tag);
     std::size_t close = svg.find('>', tag);
-    if (vb == std::string_view::npos || vb > close) return {};
-    std::istringstream in(std::string(svg.substr(vb + 9, svg.find('"', vb + 9) - vb - 9)));
+    if (vb == std::string_view::npos || vb > close || vb + 9 >= svg.size()) return {};
+    char quote = svg[vb + 8];
+    std::size_t valueEnd = svg.find(quote, vb + 9);
+    if ((quote != '"' && quote != '\'') || valueEnd == std::string_view::npos) return {};
+    // Numbers apart by white space or commas.
+    std::string numbers(svg.substr(vb + 9, valueEnd - vb - 9));
+    std::replace(numbers.begin(), numbers.end(), ',', ' ');
+    std::istringstream in(numbers);
     float x, y, vw, vh;
-    if (in >> x >> y >> vw >> vh && vw > 0 && vh > 0) return {vw, vh};
+    if (in >> x >> y >> vw >> vh && vw > 0 && vh > 0 && std::isfinite(vw) && std::isfinite(vh))
+        return {vw, vh};
     return {};
 }
 
@@ -97,7 +113,9 @@ const Sprite* SpriteLibrary::Get(std::string_view name) const {
     return nullptr;
 }
 
-bool SpriteLibrary::Has(std::string_view name) const { return sprites_.count(std::string(name)) != 0; }
+bool SpriteLibrary::Has(std::string_view name) const {
+    return sprites_.count(std::string(name)) != 0;
+}
 
 void SpriteLibrary::Clear() {
     sprites_.clear();
