@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -1520,6 +1521,18 @@ namespace {
 
 // Mesa's llvmpipe and its kin answer as OpenGL drivers but draw on the processor, slower and
 // hungrier than SDL's own software renderer.
+// On a desktop Linux without any GPU device node, an accelerated renderer could only be Mesa's
+// processor-drawn OpenGL: not worth loading (it costs some 90 MiB and a thread per core) just to
+// find that out and throw it away.
+bool MayHaveGpu() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    return std::filesystem::exists("/dev/dri", ec);
+#else
+    return true;
+#endif
+}
+
 bool DrawsOnProcessor(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
@@ -1551,7 +1564,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, Op
     impl->window = window;
     impl->options = options;
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the frame loop paces itself
-    if (options.allowAccelerated) {
+    if (options.allowAccelerated && (options.allowProcessorGl || MayHaveGpu())) {
         impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (impl->renderer && !options.allowProcessorGl && DrawsOnProcessor(impl->renderer)) {
             SDL_DestroyRenderer(impl->renderer);
