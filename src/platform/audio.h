@@ -33,7 +33,8 @@ public:
     static std::shared_ptr<const AudioClip> Make(std::string name, std::vector<float> samples,
                                                  int sampleRate = kDefaultSampleRate);
     // From 16-bit samples; 32767 is full scale.
-    static std::shared_ptr<const AudioClip> FromInt16(std::string name, const std::vector<std::int16_t>& samples,
+    static std::shared_ptr<const AudioClip> FromInt16(std::string name,
+                                                      const std::vector<std::int16_t>& samples,
                                                       int sampleRate = kDefaultSampleRate);
 
     const std::string& name() const { return name_; }
@@ -70,8 +71,8 @@ struct VoiceId {
 
 class AudioEngine {
 public:
-    static constexpr int kOneShotVoices = 24;         // one-shots sounding at once, at most
-    static constexpr int kOutputSampleRate = 44100;   // of the loopback device and its capture
+    static constexpr int kOneShotVoices = 24;        // one-shots sounding at once, at most
+    static constexpr int kOutputSampleRate = 44100;  // of the loopback device and its capture
 
     // Opens the output asked for, falling back as described at the top of this file: it never
     // fails, at worst the engine is silent. output() tells what it got.
@@ -86,6 +87,11 @@ public:
 
     // The output in use: what was asked for, or what it fell back to.
     AudioOutput output() const;
+
+    // Engine hook: the application went to the background (true) or came back (false). While it
+    // is away the device is paused: nothing is rendered and no playback time is counted.
+    void SetApplicationPause(bool paused);
+    bool applicationPaused() const;
 
     // Loopback output only: keeps everything Update renders (mono, kOutputSampleRate) so that tests
     // can measure it. It grows until cleared, so leave it off outside tests.
@@ -165,6 +171,8 @@ public:
     void PlayOneShot(AudioClipPtr clip, float volumeScale = 1);
 
     // A disabled source stops, as a destroyed one does; a paused application holds its sounds.
+    void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;

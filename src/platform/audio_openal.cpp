@@ -34,11 +34,13 @@ AudioClipPtr AudioClip::Make(std::string name, std::vector<float> samples, int s
             ++bad;
         }
     if (bad > 0)
-        LogWarning("audio clip \"" + name + "\": " + std::to_string(bad) + " samples were not numbers; set to 0");
+        LogWarning("audio clip \"" + name + "\": " + std::to_string(bad) +
+                   " samples were not numbers; set to 0");
     return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), sampleRate));
 }
 
-AudioClipPtr AudioClip::FromInt16(std::string name, const std::vector<std::int16_t>& samples, int sampleRate) {
+AudioClipPtr AudioClip::FromInt16(std::string name, const std::vector<std::int16_t>& samples,
+                                  int sampleRate) {
     std::vector<float> f(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) f[i] = std::max(-1.0f, samples[i] / 32767.0f);
     return Make(std::move(name), std::move(f), sampleRate);
@@ -56,7 +58,8 @@ F LoadAlcFunction(const char* name) {
     void* address = alcGetProcAddress(nullptr, name);
     F f = nullptr;
     static_assert(sizeof(f) == sizeof(address));
-    std::memcpy(&f, &address, sizeof(f));  // object to function pointer without a conditionally-supported cast
+    // Object to function pointer without a conditionally-supported cast.
+    std::memcpy(&f, &address, sizeof(f));
     return f;
 }
 
@@ -84,6 +87,9 @@ struct AudioEngine::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;  // loopback only
+    LPALCDEVICEPAUSESOFT pauseDevice = nullptr;      // system device only, where the driver can
+    LPALCDEVICERESUMESOFT resumeDevice = nullptr;
+    bool applicationPaused = false;
     bool floatBuffers = false;
     bool keepCapture = false;
     std::vector<float> capture;
@@ -118,15 +124,21 @@ struct AudioEngine::Impl {
         device = alcOpenDevice(nullptr);
         if (!device) return false;
         const ALCint attributes[] = {ALC_MONO_SOURCES, 64, 0};
-        return SetUpContext(attributes);
+        if (!SetUpContext(attributes)) return false;
+        if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+            pauseDevice = LoadAlcFunction<LPALCDEVICEPAUSESOFT>("alcDevicePauseSOFT");
+            resumeDevice = LoadAlcFunction<LPALCDEVICERESUMESOFT>("alcDeviceResumeSOFT");
+            if (!pauseDevice || !resumeDevice) pauseDevice = resumeDevice = nullptr;
+        }
+        return true;
     }
 
     bool OpenLoopback() {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
         auto open = LoadAlcFunction<LPALCLOOPBACKOPENDEVICESOFT>("alcLoopbackOpenDeviceSOFT");
         auto supported = LoadAlcFunction<LPALCISRENDERFORMATSUPPORTEDSOFT>("alcIsRenderFormatSupportedSOFT");
-        renderSamples = LoadAlcFunction<LPALCRENDERSAMPLESSOFT>("alcRenderSamplesSOFT");
-        if (!open || !supported || !renderSamples) return false;
+        auto render = LoadAlcFunction<LPALCRENDERSAMPLESSOFT>("alcRenderSamplesSOFT");
+        if (!open || !supported || !render) return false;
         device = open(nullptr);
         if (!device) return false;
         // Mono float output: a mono clip at pitch 1 comes out sample for sample, so tests measure
@@ -136,14 +148,22 @@ struct AudioEngine::Impl {
             device = nullptr;
             return false;
         }
-        const ALCint attributes[] = {ALC_FREQUENCY,        kOutputSampleRate,
-                                     ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT,
-                                     ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                     ALC_MONO_SOURCES,     64,
-                                     ALC_HRTF_SOFT,        ALC_FALSE,
-                                     ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
-                                     0};
-        return SetUpContext(attributes);
+        // Attribute and value pairs, ended by 0.
+        // clang-format off
+        const ALCint attributes[] = {
+            ALC_FREQUENCY,            kOutputSampleRate,
+            ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT,
+            ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
+            ALC_MONO_SOURCES,         64,
+            ALC_HRTF_SOFT,            ALC_FALSE,
+            ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
+            0,
+        };
+        // clang-format on
+        if (!SetUpContext(attributes)) return false;
+        // Only a device that opened is ever rendered.
+        renderSamples = render;
+        return true;
     }
 
     void Close() {
@@ -163,6 +183,8 @@ struct AudioEngine::Impl {
         alcCloseDevice(device);
         context = nullptr;
         device = nullptr;
+        renderSamples = nullptr;
+        pauseDevice = resumeDevice = nullptr;
     }
 
     Voice& AddVoice(bool pooled) {
@@ -224,7 +246,8 @@ struct AudioEngine::Impl {
         } else {
             std::vector<std::int16_t> pcm(samples.size());
             for (std::size_t i = 0; i < samples.size(); ++i)
-                pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+                pcm[i] =
+                    static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
             alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
                          static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate());
         }
@@ -347,20 +370,25 @@ std::unique_ptr<AudioEngine> AudioEngine::Create(AudioOutput output) {
             }
             LogWarning("audio: the in-memory sound device did not open either; the game runs silent");
             [[fallthrough]];
-        case AudioOutput::Silent: impl->output = AudioOutput::Silent; break;
+        case AudioOutput::Silent:
+            impl->output = AudioOutput::Silent;
+            break;
     }
     for (int i = 0; i < kOneShotVoices; ++i) impl->AddVoice(true);
     return std::unique_ptr<AudioEngine>(new AudioEngine(std::move(impl)));
 }
 
-AudioOutput AudioEngine::output() const { return impl_->output; }
+AudioOutput AudioEngine::output() const {
+    return impl_->output;
+}
 
 void AudioEngine::Update(float unscaledDeltaTime) {
     if (!std::isfinite(unscaledDeltaTime)) {
         LogWarning("audio: frame time is not a number; frame skipped");
         return;
     }
-    if (unscaledDeltaTime <= 0) return;
+    // A paused application's device takes no sound: nothing is rendered or counted.
+    if (unscaledDeltaTime <= 0 || impl_->applicationPaused) return;
     // A stall is not made up for in full: one second of sound at most.
     float dt = std::min(unscaledDeltaTime, 1.0f);
     Impl& m = *impl_;
@@ -377,13 +405,33 @@ void AudioEngine::Update(float unscaledDeltaTime) {
     if (m.context) m.PurgeBuffers();
 }
 
+void AudioEngine::SetApplicationPause(bool paused) {
+    Impl& m = *impl_;
+    if (paused == m.applicationPaused) return;
+    m.applicationPaused = paused;
+    if (m.pauseDevice) {
+        if (paused)
+            m.pauseDevice(m.device);
+        else
+            m.resumeDevice(m.device);
+    }
+}
+
+bool AudioEngine::applicationPaused() const {
+    return impl_->applicationPaused;
+}
+
 void AudioEngine::SetCaptureEnabled(bool keep) {
     if (keep && !impl_->renderSamples)
         LogWarning("audio: only the in-memory device can capture what it plays; nothing will be kept");
     impl_->keepCapture = keep;
 }
-const std::vector<float>& AudioEngine::capture() const { return impl_->capture; }
-void AudioEngine::ClearCapture() { impl_->capture.clear(); }
+const std::vector<float>& AudioEngine::capture() const {
+    return impl_->capture;
+}
+void AudioEngine::ClearCapture() {
+    impl_->capture.clear();
+}
 
 int AudioEngine::soundingVoiceCount() const {
     return static_cast<int>(std::count_if(impl_->voices.begin(), impl_->voices.end(),
@@ -450,7 +498,9 @@ void AudioEngine::StopVoice(VoiceId id) {
     if (Impl::Voice* v = impl_->Find(id)) impl_->Finish(*v);
 }
 
-bool AudioEngine::IsHeld(VoiceId id) const { return impl_->Find(id) != nullptr; }
+bool AudioEngine::IsHeld(VoiceId id) const {
+    return impl_->Find(id) != nullptr;
+}
 
 bool AudioEngine::IsSounding(VoiceId id) const {
     const Impl::Voice* v = impl_->Find(id);
@@ -464,7 +514,9 @@ AudioSource::~AudioSource() {
     if (ownVoice_ || !oneShots_.empty()) ReleaseVoices();
 }
 
-double AudioSource::Now() const { return engine().time().unscaledTime; }
+double AudioSource::Now() const {
+    return engine().time().unscaledTime;
+}
 
 double AudioSource::PositionAt(double now) const {
     double p = position_;
@@ -476,7 +528,9 @@ bool AudioSource::EndedAt(double now) const {
     return playing_ && !loop_ && (!clip_ || PositionAt(now) >= clip_->length());
 }
 
-bool AudioSource::isPlaying() const { return playing_ && !paused_ && !EndedAt(Now()); }
+bool AudioSource::isPlaying() const {
+    return playing_ && !paused_ && !EndedAt(Now());
+}
 
 float AudioSource::time() const {
     double now = Now();
@@ -573,7 +627,8 @@ void AudioSource::SetPitch(float pitch) {
     }
     if (pitch < kMinPitch || pitch > kMaxPitch) {
         LogWarning("AudioSource on " + gameObject()->Path() + ": pitch " + std::to_string(pitch) +
-                   " is outside " + std::to_string(kMinPitch) + ".." + std::to_string(kMaxPitch) + "; clamped");
+                   " is outside " + std::to_string(kMinPitch) + ".." + std::to_string(kMaxPitch) +
+                   "; clamped");
         pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
     }
     Commit();  // the time played so far counts at the old pitch
@@ -649,13 +704,17 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
         return;
     }
     if (!isActiveAndEnabled()) {
-        LogWarning("AudioSource on " + gameObject()->Path() + ": PlayOneShot on an inactive source is ignored");
+        LogWarning("AudioSource on " + gameObject()->Path() +
+                   ": PlayOneShot on an inactive source is ignored");
         return;
     }
-    if (!std::isfinite(volumeScale) || volumeScale < 0 || volumeScale > 1) {
-        LogWarning("AudioSource on " + gameObject()->Path() + ": one-shot volume " + std::to_string(volumeScale) +
-                   " is outside 0..1; clamped");
-        volumeScale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 1.0f;
+    if (!std::isfinite(volumeScale)) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": one-shot volume is not a number; using 1");
+        volumeScale = 1;
+    } else if (volumeScale < 0 || volumeScale > 1) {
+        LogWarning("AudioSource on " + gameObject()->Path() + ": one-shot volume " +
+                   std::to_string(volumeScale) + " is outside 0..1; clamped");
+        volumeScale = std::clamp(volumeScale, 0.0f, 1.0f);
     }
     AudioEngine* audio = engine().audio();
     if (!audio) return;  // nothing to hear and nothing the game can ask about
@@ -664,9 +723,21 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
     if (voice) oneShots_.push_back({voice, volumeScale});
 }
 
-void AudioSource::OnDisable() { Stop(); }
+// A source that wakes, or comes back, while the application is away starts out held.
+void AudioSource::Awake() {
+    applicationPaused_ = engine().applicationPaused();
+}
+void AudioSource::OnEnable() {
+    if (!playing_) applicationPaused_ = engine().applicationPaused();
+}
 
-void AudioSource::OnDestroy() { ReleaseVoices(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
+
+void AudioSource::OnDestroy() {
+    ReleaseVoices();
+}
 
 void AudioSource::OnApplicationPause(bool paused) {
     if (paused == applicationPaused_) return;

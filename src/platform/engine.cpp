@@ -128,6 +128,8 @@ void Engine::MarkDestroyed(GameObject* go) {
 
 void Engine::Cleanup() {
     if (!hasDestroyed_) return;
+    // Trigger partners of destroyed colliders hear their exit while those still exist.
+    physics_->SendExitsOfDestroyed();
     hasDestroyed_ = false;
     auto dead = [](Component* c) { return c->destroyed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
@@ -249,6 +251,7 @@ void Engine::Step(float unscaledSeconds) {
 void Engine::SetApplicationPause(bool paused) {
     MakeCurrent();
     applicationPaused_ = paused;
+    if (audio_) audio_->SetApplicationPause(paused);
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
@@ -288,7 +291,10 @@ OsServices& Engine::os() {
     return *os_;
 }
 void Engine::SetOsServices(std::unique_ptr<OsServices> os) { os_ = std::move(os); }
-void Engine::SetAudio(std::unique_ptr<AudioEngine> audio) { audio_ = std::move(audio); }
+void Engine::SetAudio(std::unique_ptr<AudioEngine> audio) {
+    audio_ = std::move(audio);
+    if (audio_) audio_->SetApplicationPause(applicationPaused_);
+}
 void Engine::SetRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
 
 // ---- delayed calls ----------------------------------------------------------------------------

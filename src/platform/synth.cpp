@@ -13,7 +13,9 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-void Warn(const std::string& message) { LogWarning("synth: " + message); }
+void Warn(const std::string& message) {
+    LogWarning("synth: " + message);
+}
 
 // A valid sample rate, or the default with a message.
 int CheckedRate(int rate) {
@@ -43,10 +45,19 @@ const std::array<float, kTableSize + 1>& SineTable() {
     return table;
 }
 
+// The fractional part of a phase in cycles, in 0..1. Phases here are small finite numbers, so a
+// truncating conversion does it; std::floor is a library call on the baseline x86-64 instruction set
+// and was most of the cost of building the game's sounds.
+double Wrap(double phase) {
+    if (!(std::fabs(phase) < 1e15)) return 0;  // NaN or absurd: a defined value, not undefined behaviour
+    double f = phase - static_cast<double>(static_cast<long long>(phase));
+    return f < 0 ? f + 1 : f;
+}
+
 // sin(2π · phase), phase in cycles (any value).
 float SinCycles(double phase) {
     const auto& table = SineTable();
-    double x = (phase - std::floor(phase)) * kTableSize;
+    double x = Wrap(phase) * kTableSize;
     int i = std::min(static_cast<int>(x), kTableSize - 1);
     float f = static_cast<float>(x - i);
     return table[i] + (table[i + 1] - table[i]) * f;
@@ -66,8 +77,30 @@ double PolyBlep(double t, double dt) {
     return 0;
 }
 
-// Raised-cosine curve from 0 (x = 0) to 1 (x = 1).
-float Smooth(double x) { return static_cast<float>(0.5 - 0.5 * std::cos(x * 3.141592653589793)); }
+// A sine of steady frequency by rotating a point round the unit circle: two multiplications and
+// additions a sample, where most of the game's oscillators would otherwise look up a table. In double
+// precision the circle drifts by less than 1e-9 over the longest clip.
+class SineRotor {
+public:
+    explicit SineRotor(double cyclesPerSample)
+        : c_(std::cos(kTwoPi * cyclesPerSample)), s_(std::sin(kTwoPi * cyclesPerSample)) {}
+    double sin() const { return y_; }
+    double cos() const { return x_; }
+    void Next() {
+        double x = x_ * c_ - y_ * s_;
+        y_ = x_ * s_ + y_ * c_;
+        x_ = x;
+    }
+
+private:
+    double c_, s_;
+    double x_ = 1, y_ = 0;
+};
+
+// Raised-cosine curve from 0 (x = 0) to 1 (x = 1), exactly at both ends (they fall on table entries).
+float Smooth(double x) {
+    return 0.5f - 0.5f * SinCycles(0.5 * x + 0.25);
+}
 
 // Steps a value from `from` to `to` over n samples, exponentially when both are positive.
 class Ramp {
@@ -150,9 +183,18 @@ std::size_t StartSample(float atSeconds, int rate) {
     return SampleCount(atSeconds, rate);
 }
 
+// A mixing gain that is a number, or none at all.
+bool CheckedMixGain(float gain) {
+    if (std::isfinite(gain)) return true;
+    Warn("mix gain is not a number; nothing mixed");
+    return false;
+}
+
 }  // namespace
 
-float NoteHz(float midiNote) { return 440.0f * std::pow(2.0f, (midiNote - 69.0f) / 12.0f); }
+float NoteHz(float midiNote) {
+    return 440.0f * std::pow(2.0f, (midiNote - 69.0f) / 12.0f);
+}
 
 std::size_t SampleCount(float seconds, int rate) {
     if (!(seconds > 0) || rate <= 0) return 0;
@@ -170,7 +212,29 @@ Samples Sweep(Wave wave, float fromHz, float toHz, float seconds, const ToneOpti
     if (wave == Wave::Noise) return Noise(seconds, options.seed, rate);
     std::size_t n = SampleCount(seconds, rate);
     Samples out(n);
-    Ramp hz(CheckedHz(fromHz, rate), CheckedHz(toHz, rate), n, options.glide == Glide::Exponential);
+    double from = CheckedHz(fromHz, rate), to = CheckedHz(toHz, rate);
+    if (wave == Wave::Sine && from == to) {
+        // Four rotors a sample apart, each stepping four samples: they run side by side instead of
+        // each waiting for the last multiplication.
+        constexpr std::size_t kLanes = 4;
+        double c = std::cos(kTwoPi * from / rate * kLanes), s = std::sin(kTwoPi * from / rate * kLanes);
+        double x[kLanes], y[kLanes];
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            x[k] = std::cos(kTwoPi * from / rate * static_cast<double>(k));
+            y[k] = std::sin(kTwoPi * from / rate * static_cast<double>(k));
+        }
+        std::size_t i = 0;
+        for (; i + kLanes <= n; i += kLanes)
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                out[i + k] = static_cast<float>(y[k]);
+                double nx = x[k] * c - y[k] * s;
+                y[k] = x[k] * s + y[k] * c;
+                x[k] = nx;
+            }
+        for (std::size_t k = 0; i < n; ++i, ++k) out[i] = static_cast<float>(y[k]);
+        return out;
+    }
+    Ramp hz(from, to, n, options.glide == Glide::Exponential);
     double duty = std::clamp(static_cast<double>(options.duty), 0.05, 0.95);
     if (!std::isfinite(options.duty)) duty = 0.5;
     double phase = 0;  // in cycles, 0..1
@@ -178,30 +242,33 @@ Samples Sweep(Wave wave, float fromHz, float toHz, float seconds, const ToneOpti
         double dt = hz.value() / rate;
         double v = 0;
         switch (wave) {
-            case Wave::Sine: v = SinCycles(phase); break;
+            case Wave::Sine:
+                v = SinCycles(phase);
+                break;
             case Wave::Triangle: {
                 double t = phase + 0.25;  // a quarter cycle on, so it starts at 0 and rises
-                t -= std::floor(t);
+                if (t >= 1) t -= 1;
                 v = 1 - 4 * std::fabs(t - 0.5);
                 break;
             }
             case Wave::Saw: {
                 double t = phase + 0.5;  // half a cycle on, so it starts at 0 and rises
-                t -= std::floor(t);
+                if (t >= 1) t -= 1;
                 v = 2 * t - 1 - PolyBlep(t, dt);
                 break;
             }
             case Wave::Square: {
                 double fall = phase + 1 - duty;
-                fall -= std::floor(fall);
+                if (fall >= 1) fall -= 1;
                 v = (phase < duty ? 1.0 : -1.0) + PolyBlep(phase, dt) - PolyBlep(fall, dt);
                 break;
             }
-            case Wave::Noise: break;
+            case Wave::Noise:
+                break;
         }
         out[i] = static_cast<float>(v);
         phase += dt;
-        phase -= std::floor(phase);
+        if (phase >= 1) phase -= 1;  // a step is under half a cycle
         hz.Next();
     }
     return out;
@@ -225,13 +292,13 @@ Samples Fm(float carrierHz, float ratio, float indexStart, float indexEnd, float
         indexStart = indexEnd = 0;
     }
     Ramp index(std::fabs(indexStart) / kTwoPi, std::fabs(indexEnd) / kTwoPi, n, true);
-    double pc = 0, pm = 0;
+    double pc = 0;
+    SineRotor modulation(modulator / rate);
     for (std::size_t i = 0; i < n; ++i) {
-        out[i] = SinCycles(pc + index.value() * SinCycles(pm));
+        out[i] = SinCycles(pc + index.value() * modulation.sin());
         pc += carrier / rate;
-        pm += modulator / rate;
-        pc -= std::floor(pc);
-        pm -= std::floor(pm);
+        pc = Wrap(pc);
+        modulation.Next();
         index.Next();
     }
     return out;
@@ -294,8 +361,7 @@ void ApplyDecay(Samples& samples, float attackSeconds, float decaySeconds, int r
 
 void FadeIn(Samples& samples, float seconds, int rate) {
     std::size_t k = std::min(samples.size(), SampleCount(seconds, CheckedRate(rate)));
-    for (std::size_t i = 0; i < k; ++i)
-        samples[i] *= Smooth(static_cast<double>(i) / static_cast<double>(k));
+    for (std::size_t i = 0; i < k; ++i) samples[i] *= Smooth(static_cast<double>(i) / static_cast<double>(k));
 }
 
 void FadeOut(Samples& samples, float seconds, int rate) {
@@ -307,13 +373,12 @@ void FadeOut(Samples& samples, float seconds, int rate) {
 
 void Tremolo(Samples& samples, float hz, float depth, int rate) {
     rate = CheckedRate(rate);
-    double step = CheckedHz(hz, rate) / rate;
-    float d = std::isfinite(depth) ? std::clamp(depth, 0.0f, 1.0f) : 0.0f;
-    double phase = 0;
+    SineRotor wobble(CheckedHz(hz, rate) / rate);
+    double d = std::isfinite(depth) ? std::clamp(depth, 0.0f, 1.0f) : 0.0f;
     for (float& s : samples) {
         // 0.5 − 0.5·cos: starts at full level, so the start of the clip is untouched.
-        s *= 1.0f - d * (0.5f - 0.5f * SinCycles(phase + 0.25));
-        phase += step;
+        s *= static_cast<float>(1.0 - d * (0.5 - 0.5 * wobble.cos()));
+        wobble.Next();
     }
 }
 
@@ -355,12 +420,14 @@ void Gain(Samples& samples, float gain) {
 }
 
 void MixInto(Samples& target, const Samples& source, float atSeconds, float gain, int rate) {
+    if (!CheckedMixGain(gain)) return;
     std::size_t start = StartSample(atSeconds, CheckedRate(rate));
     if (target.size() < start + source.size()) target.resize(start + source.size(), 0.0f);
     for (std::size_t i = 0; i < source.size(); ++i) target[start + i] += source[i] * gain;
 }
 
 void MixIntoLoop(Samples& target, const Samples& source, float atSeconds, float gain, int rate) {
+    if (!CheckedMixGain(gain)) return;
     std::size_t n = target.size();
     if (n == 0) {
         Warn("cannot mix into an empty loop");
@@ -388,6 +455,11 @@ void Echo(Samples& samples, float delaySeconds, float feedback, int repeats, int
     if (!std::isfinite(feedback)) {
         Warn("echo feedback is not a number; no echo");
         return;
+    }
+    constexpr int kMaxRepeats = 64;  // far past hearing: the rest would only make the clip long
+    if (repeats > kMaxRepeats) {
+        Warn("echo of " + std::to_string(repeats) + " repeats; keeping " + std::to_string(kMaxRepeats));
+        repeats = kMaxRepeats;
     }
     const Samples dry = samples;
     samples.resize(dry.size() + delay * static_cast<std::size_t>(repeats), 0.0f);

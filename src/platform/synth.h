@@ -31,7 +31,7 @@ enum class Glide {
 struct ToneOptions {
     int rate = kSampleRate;
     Glide glide = Glide::Exponential;
-    float duty = 0.5f;              // square only: the part of each cycle spent high, 0.05..0.95
+    float duty = 0.5f;                // square only: the part of each cycle spent high, 0.05..0.95
     std::uint32_t seed = kNoiseSeed;  // noise only
 };
 
