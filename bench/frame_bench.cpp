@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/render_sdl.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 
@@ -21,6 +22,15 @@ class Idle : public Component {
 public:
     void Update() override { benchmark::DoNotOptimize(this); }
 };
+
+// A camera and a root canvas on the reference screen, as the game's scene has.
+GameObject* MakeCanvas(Engine& engine) {
+    engine.CreateObject("Main Camera")->AddComponent<Camera>();
+    GameObject* canvasObject = engine.CreateObject("Canvas");
+    canvasObject->AddComponent<CanvasScaler>();
+    canvasObject->AddComponent<Canvas>();
+    return canvasObject;
+}
 
 // Steps the engine for the benchmark's iterations and reports the allocations per frame, after a
 // few frames of warming up (first Start calls, first layouts).
@@ -59,11 +69,7 @@ BENCHMARK(BM_IdleFrame500Objects);
 void BM_IdleFrame500Images(benchmark::State& state) {
     SetLogQuiet(true);
     Engine engine(EngineConfig{1080, 1920, 1});
-    GameObject* cam = engine.CreateObject("Main Camera");
-    cam->AddComponent<Camera>();
-    GameObject* canvasObject = engine.CreateObject("Canvas");
-    canvasObject->AddComponent<CanvasScaler>();
-    canvasObject->AddComponent<Canvas>();
+    GameObject* canvasObject = MakeCanvas(engine);
     for (int p = 0; p < 20; ++p) {
         GameObject* panel = engine.CreateObject("Panel" + std::to_string(p), canvasObject);
         panel->AddComponent<Image>();
@@ -78,16 +84,30 @@ void BM_IdleFrame500Images(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame500Images);
 
+// The same screen of pictures drawn each frame by the software renderer on its own surface: the
+// drawing list, the batching and the cached pictures, in steady state.
+void BM_DrawnFrame500Images(benchmark::State& state) {
+    SetLogQuiet(true);
+    Engine engine(EngineConfig{270, 480, 1});
+    GameObject* canvasObject = MakeCanvas(engine);
+    for (int i = 0; i < 500; ++i) {
+        GameObject* go = engine.CreateObject("Cell" + std::to_string(i), canvasObject);
+        go->transform().SetSizeDelta({40, 40});
+        go->transform().SetAnchoredPosition({(i % 25) * 42.0f - 500, (i / 25) * -42.0f + 400});
+        go->AddComponent<Image>()->color = {0.3f + (i % 7) * 0.1f, 0.4f, 0.8f, 1};
+    }
+    engine.SetRenderer(SdlRenderer::CreateHeadless(270, 480));
+    engine.SetRenderEachFrame(true);
+    RunFrames(state, engine);
+}
+BENCHMARK(BM_DrawnFrame500Images);
+
 // 200 tweens that never end, of the kinds the game runs at once: moves at constant speed, pulsing
 // scales, colour fades and fill bars, some inside looping sequences.
 void BM_Frame200Tweens(benchmark::State& state) {
     SetLogQuiet(true);
     Engine engine(EngineConfig{1080, 1920, 1});
-    GameObject* cam = engine.CreateObject("Main Camera");
-    cam->AddComponent<Camera>();
-    GameObject* canvasObject = engine.CreateObject("Canvas");
-    canvasObject->AddComponent<CanvasScaler>();
-    canvasObject->AddComponent<Canvas>();
+    GameObject* canvasObject = MakeCanvas(engine);
     engine.MakeCurrent();
     for (int i = 0; i < 200; ++i) {
         GameObject* go = engine.CreateObject("Tweened" + std::to_string(i), canvasObject);
