@@ -79,6 +79,10 @@ public:
     virtual std::string TemporaryCachePath() const = 0;
     // The user's data folder for the game (ends without a separator).
     virtual std::string PersistentDataPath() const = 0;
+    // Whether the device can give haptic pulses (a phone can; a desktop cannot).
+    virtual bool HasVibrator() const { return false; }
+    // One haptic pulse; nothing where there is no vibrator.
+    virtual void Vibrate(long /*milliseconds*/) {}
 };
 
 // Records what it is asked and opens nothing: the headless runner and the tests use it.
@@ -90,8 +94,12 @@ public:
     std::string OperatingSystem() const override { return operatingSystem; }
     std::string TemporaryCachePath() const override { return cachePath_; }
     std::string PersistentDataPath() const override { return dataPath_; }
+    // Pretends to be a phone, so tests see the pulses the game asks for.
+    bool HasVibrator() const override { return true; }
+    void Vibrate(long milliseconds) override { vibrations.push_back(milliseconds); }
 
     std::vector<std::string> openedUrls;
+    std::vector<long> vibrations;
     std::string deviceModel = "Headless";
     std::string operatingSystem = "Linux (headless)";
 

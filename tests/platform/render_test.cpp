@@ -583,5 +583,8 @@ TEST(Render, RealSceneShowsItsBackdropAndVersion) {
     for (int y = 1840; y < 1905; ++y)
         for (int x = 860; x < 1060; ++x) inked += f.At(x, y).r > bottom.r + 60;
     EXPECT_GT(inked, 100);
-    EXPECT_EQ(renderer->stats().spriteRasterisations, 1u);
+    // A second frame of the same scene rasterises nothing new.
+    auto rasterised = renderer->stats().spriteRasterisations;
+    ASSERT_TRUE(renderer->Capture(engine, f.rgb, f.width, f.height));
+    EXPECT_EQ(renderer->stats().spriteRasterisations, rasterised);
 }

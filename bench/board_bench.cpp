@@ -1,0 +1,89 @@
+// The board's logic on the real scene, without drawing: a settling pass over a full board, and a
+// landing that sets off a five-step merge chain, from the shot to the board at rest.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "alloc_counter.h"
+#include "app/game_app.h"
+#include "app/script_runner.h"
+#include "core/game_manager.h"
+#include "core/hexagon.h"
+#include "core/map.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace numivo {
+namespace {
+
+GameAppConfig HeadlessConfig() {
+    GameAppConfig c;
+    c.seed = 7;
+    c.clockStart = LocalDateTime{2026, 12, 22, 12, 0, 0};
+    c.audio = AudioMode::None;
+    c.quiet = true;
+    return c;
+}
+
+void RunScript(ScriptRunner& runner, const std::string& script) {
+    std::istringstream in(script);
+    runner.Run(in, "bench");
+}
+
+// 35 blocks that all hang from the ceiling, no two equal neighbours: the pass marks them all and
+// moves nothing.
+void BM_SettlingPassFullBoard(benchmark::State& state) {
+    SetLogQuiet(true);
+    GameApp app(HeadlessConfig(), std::make_unique<MemoryPreferenceStore>(), nullptr);
+    app.Boot();
+    std::ostringstream out;
+    ScriptRunner runner(app, out);
+    std::string script;
+    for (int i = 0; i <= 34; ++i) {
+        int x = i % 5, y = i / 5;
+        script += "place " + std::to_string(i) + " " + std::to_string((x + 2 * y) % 7 + (y % 2) * 7) + "\n";
+    }
+    RunScript(runner, script);
+    GameManager* gm = GameManager::Instance;
+    gm->CheckMove();
+    std::uint64_t before = bench::AllocationCount(), passes = 0;
+    for (auto _ : state) {
+        gm->CheckMove();
+        ++passes;
+    }
+    state.counters["allocs/pass"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(passes ? passes : 1);
+}
+BENCHMARK(BM_SettlingPassFullBoard);
+
+// 2 lands under 2, 4, 8, 16, 32 hanging in a column of neighbours: five merges in a row, each with
+// its swell, effects and score, then the closing pass. Time per shot, from launch to rest, in 1/60 s
+// frames without drawing.
+void BM_FiveStepChain(benchmark::State& state) {
+    SetLogQuiet(true);
+    GameApp app(HeadlessConfig(), std::make_unique<MemoryPreferenceStore>(), nullptr);
+    app.Boot();
+    std::ostringstream out;
+    ScriptRunner runner(app, out);
+    GameManager* gm = GameManager::Instance;
+    std::uint64_t frames = 0;
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        gm->ClearGame();
+        // Column 0 from the top: 32, 16, 8, 4, 2; the shot (a 2) lands below them.
+        RunScript(runner, "place 30 4\nplace 25 3\nplace 20 2\nplace 15 1\nplace 10 0\n");
+        state.ResumeTiming();
+        std::uint64_t before = bench::AllocationCount();
+        RunScript(runner, "fire 5 0\n");
+        for (int i = 0; i < 1200 && (gm->m_State != GameState::SHOOT); ++i, ++frames) app.Step(1.0f / 60.0f);
+        allocations += bench::AllocationCount() - before;
+    }
+    state.counters["frames/shot"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["allocs/shot"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["top"] = gm->GetMapPoint(30)->m_Hexagon ? gm->GetMapPoint(30)->m_Hexagon->showNum : 0;
+}
+BENCHMARK(BM_FiveStepChain)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace numivo

@@ -1,0 +1,87 @@
+#include "app/block_art.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/scene_values.h"
+#include "platform/sprite.h"
+
+namespace numivo {
+
+namespace {
+
+std::string HexColor(std::uint32_t rgb) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%06X", rgb & 0xFFFFFFu);
+    return buf;
+}
+
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b, float t) {
+    auto ch = [&](int shift) {
+        float x = static_cast<float>((a >> shift) & 0xFF), y = static_cast<float>((b >> shift) & 0xFF);
+        return static_cast<std::uint32_t>(std::lround(x + (y - x) * t)) << shift;
+    };
+    return ch(16) | ch(8) | ch(0);
+}
+
+// A flat-topped hexagon filling a 134 x 116 box, inset by `inset`.
+std::string HexPoints(float inset) {
+    const float w = 134, h = 116;
+    const float l = inset, r = w - inset, t = inset, b = h - inset;
+    const float q = (w / 4) + inset * 0.42f;
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f", l, h / 2, q, t,
+                  w - q, t, r, h / 2, w - q, b, q, b);
+    return buf;
+}
+
+std::string BlockSvg(std::uint32_t base) {
+    const std::string light = HexColor(Mix(base, 0xFFFFFF, 0.28f));
+    const std::string mid = HexColor(base);
+    const std::string dark = HexColor(Mix(base, 0x000000, 0.30f));
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='134' height='116' viewBox='0 0 134 116'>"
+           "<defs><linearGradient id='g' x1='0' y1='0' x2='0' y2='1'>"
+           "<stop offset='0' stop-color='" + light + "'/><stop offset='1' stop-color='" + mid + "'/>"
+           "</linearGradient></defs>"
+           "<polygon points='" + HexPoints(2) + "' fill='" + dark + "'/>"
+           "<polygon points='" + HexPoints(7) + "' fill='url(#g)'/>"
+           "<polygon points='" + HexPoints(13) + "' fill='none' stroke='#FFFFFF' stroke-opacity='0.22' stroke-width='3'/>"
+           "</svg>";
+}
+
+std::string EmptyCellSvg() {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='134' height='116' viewBox='0 0 134 116'>"
+           "<polygon points='" + HexPoints(6) + "' fill='#FFFFFF' fill-opacity='0.07' stroke='#FFFFFF' "
+           "stroke-opacity='0.16' stroke-width='3'/></svg>";
+}
+
+std::string CoinSvg() {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48' viewBox='0 0 48 48'>"
+           "<circle cx='24' cy='24' r='22' fill='#B8860B'/><circle cx='24' cy='22' r='19' fill='#FFD54F'/>"
+           "<circle cx='24' cy='22' r='13' fill='none' stroke='#FFF3C4' stroke-width='3'/>"
+           "<rect x='21' y='14' width='6' height='16' rx='2' fill='#E6A800'/></svg>";
+}
+
+std::string LauncherSvg() {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='220' height='220' viewBox='0 0 220 220'>"
+           "<defs><radialGradient id='r' cx='0.5' cy='0.45' r='0.6'>"
+           "<stop offset='0' stop-color='#FFFFFF' stop-opacity='0.22'/><stop offset='1' stop-color='#FFFFFF' "
+           "stop-opacity='0'/></radialGradient></defs>"
+           "<circle cx='110' cy='110' r='106' fill='url(#r)'/>"
+           "<circle cx='110' cy='110' r='92' fill='none' stroke='#FFFFFF' stroke-opacity='0.35' stroke-width='6' "
+           "stroke-dasharray='18 12'/></svg>";
+}
+
+}  // namespace
+
+std::string BlockSpriteName(int index) { return "block_" + std::to_string(index); }
+
+void AddBoardSprites() {
+    SpriteLibrary& lib = SpriteLibrary::Instance();
+    for (int i = 0; i < 19; ++i) lib.Add(BlockSpriteName(i), BlockSvg(scene_values::blockColors[static_cast<std::size_t>(i)]));
+    lib.Add("cell_empty", EmptyCellSvg());
+    lib.Add("coin_badge", CoinSvg());
+    lib.Add("launcher", LauncherSvg());
+}
+
+}  // namespace numivo

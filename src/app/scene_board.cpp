@@ -1,0 +1,306 @@
+// The game screen: the board with its 40 cells, the walls, the dead line, the markers, the
+// launcher's stand, the head-up counters, the block template, the managers of a game and the
+// screens the game controller hands over to.
+#include "app/scene_board.h"
+
+#include <string>
+
+#include "app/block_art.h"
+#include "app/effect_templates.h"
+#include "app/game_sounds.h"
+#include "app/scene_values.h"
+#include "core/dead_line.h"
+#include "core/game_manager.h"
+#include "core/hexagon.h"
+#include "core/map.h"
+#include "core/map_point.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/particles.h"
+#include "platform/physics2d.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+#include "shooter/pool_manager.h"
+#include "shooter/sequence_manager.h"
+#include "shooter/shooter.h"
+#include "shooter/sound_manager.h"
+#include "ui/boost_ui.h"
+#include "ui/game_ui.h"
+#include "ui/number_select_ui.h"
+#include "ui/result_ui.h"
+#include "ui/revive_ui.h"
+#include "ui/reward_ui.h"
+#include "ui/ui_manager.h"
+
+namespace numivo {
+
+namespace {
+
+namespace sv = scene_values;
+
+constexpr int kLayerRay = 8;
+constexpr int kLayerRay2 = 9;
+constexpr float kLayoutPerWorld = 192.0f;  // 1920 reference units over the camera's 10 world units
+
+GameObject* Make(Engine& engine, const std::string& name, GameObject* parent, Vec2 size = {}, Vec2 at = {}) {
+    GameObject* go = engine.CreateObject(name, parent);
+    go->transform().SetSizeDelta(size);
+    go->transform().SetAnchoredPosition(at);
+    return go;
+}
+
+GameObject* MakeScreen(Engine& engine, const std::string& name, GameObject* canvas, bool active) {
+    GameObject* go = engine.CreateObject(name, canvas);
+    go->transform().SetStretch();
+    go->SetActive(active);
+    return go;
+}
+
+TextLabel* MakeText(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at, float fontSize,
+                    const std::string& text = {}) {
+    GameObject* go = Make(engine, name, parent, size, at);
+    auto* t = go->AddComponent<TextLabel>();
+    t->fontSize = fontSize;
+    t->text = text;
+    return t;
+}
+
+// The block: its picture, number and coin badge, a body and a collider (solid while it flies, a
+// trigger once it rests, so the dead line notices it), and a pointer list for the items.
+Hexagon* BuildHexagon(Engine& engine, GameObject* parent) {
+    GameObject* go = Make(engine, "Hexagon", parent, {134, 116});
+    go->SetTag("Hexagon");
+    auto* h = go->AddComponent<Hexagon>();
+    h->m_rectTran = go;
+    h->m_Img = go->AddComponent<Image>();
+    h->m_Img->SetSprite(BlockSpriteName(0));
+    h->m_Img->raycastTarget = false;
+    h->eventTrigger = go->AddComponent<EventTrigger>();
+    h->m_rb = go->AddComponent<Rigidbody2D>();
+    h->m_rb->isKinematic = true;
+    h->m_rb->gravityScale = 0;
+    h->m_col = go->AddComponent<CircleCollider2D>();
+    h->m_col->radius = sv::blockColliderRadius;
+    h->m_TxtTmp = MakeText(engine, "Num", go, {124, 80}, {0, 2}, 52, "2");
+    h->m_TxtTmp->outlineColor = Color::Hex(0x10122e, 0.55f);
+    h->m_TxtTmp->outlineWidth = 3;
+    GameObject* coin = Make(engine, "Coin", go, {34, 34}, {38, 34});
+    h->coinImg = coin->AddComponent<Image>();
+    h->coinImg->SetSprite("coin_badge");
+    h->coinImg->raycastTarget = false;
+    coin->SetActive(false);
+    return h;
+}
+
+void BuildCells(Engine& engine, Map* map) {
+    GameObject* mapObject = map->gameObject();
+    for (int i = 0; i < Map::kCells; ++i) {
+        int x = i % Map::kWidth, y = i / Map::kWidth;
+        GameObject* go = Make(engine, "Cell " + std::to_string(i), mapObject, {134, 116}, Map::CellCentre(x, y));
+        go->SetTag("Map");
+        go->SetLayer(i > 34 ? kLayerRay : kLayerRay2);
+        auto* p = go->AddComponent<MapPoint>();
+        p->m_Sorting = go->AddComponent<Canvas>();
+        p->m_Sorting->overrideSorting = true;
+        p->m_Sorting->sortingOrder = -2;
+        p->m_Img = go->AddComponent<Image>();
+        p->m_Img->SetSprite("cell_empty");
+        p->m_Img->type = ImageType::Filled;
+        p->m_Img->fillMethod = FillMethod::Vertical;
+        p->m_Img->fillOrigin = 1;  // shows from the top down, as the board grows downwards
+        p->m_Img->fillAmount = y == 6 ? 1.0f : 0.0f;
+        p->m_Img->raycastTarget = false;
+        if (i > 34) p->m_Img->fillAmount = 0;  // the ceiling is never drawn
+        p->m_TxtTmp = MakeText(engine, "Num", go, {124, 80}, {0, 2}, 46);
+        p->m_TxtTmp->color = Color::White().WithAlpha(0.9f);
+        auto* col = go->AddComponent<CircleCollider2D>();
+        col->radius = sv::cellColliderRadius;
+        map->mapPoints[static_cast<std::size_t>(i)] = p;
+    }
+}
+
+GameObject* BuildWall(Engine& engine, const char* name, GameObject* parent, float x) {
+    GameObject* wall = Make(engine, name, parent, {40, 2400}, {x, 0});
+    wall->SetTag("Wall");
+    wall->SetLayer(kLayerRay);
+    auto* box = wall->AddComponent<BoxCollider2D>();
+    box->size = {40, 2400};
+    auto* rail = Make(engine, "Rail", wall, {6, 1500}, {x < 0 ? 17.0f : -17.0f, 120})->AddComponent<Image>();
+    rail->color = Color::White().WithAlpha(0.12f);
+    rail->raycastTarget = false;
+    return wall;
+}
+
+}  // namespace
+
+void BuildGameScene(Engine& engine, SceneRefs& refs) {
+    AddBoardSprites();
+    PhysicsWorld2D& world = engine.physics();
+    world.SetLayerName(kLayerRay, "Ray");
+    world.SetLayerName(kLayerRay2, "Ray2");
+    GameObject* canvas = refs.canvasObject;
+
+    // ---- managers that live for the whole run
+    // The player's data and settings are on it already: they wake first.
+    GameObject* managers = engine.Find("Managers");
+    if (!managers) managers = engine.CreateObject("Managers");
+    auto* ui = managers->AddComponent<UIManager>();
+    auto* sound = managers->AddComponent<SoundManager>();
+    managers->AddComponent<SequenceManager>();
+    GameObject* music = engine.CreateObject("Music", managers);
+    sound->bgmSource = music->AddComponent<AudioSource>();
+    GameObject* effects = engine.CreateObject("Effects", managers);
+    sound->sfxSource = effects->AddComponent<AudioSource>();
+    // The clips never change: synthesise them once per run, not once per boot.
+    static const GameSounds clips = BuildGameSounds();
+    sound->sfxClips = clips.effects;
+    sound->bgmSource->SetClip(clips.music);
+    sound->bgmSource->SetLoop(true);
+
+    // Free pooled objects wait here, switched off, inside the canvas so they keep their layout.
+    GameObject* pool = Make(engine, "Pool", canvas);
+    pool->AddComponent<PoolManager>();
+    GameObject* templates = Make(engine, "Templates", canvas);
+    templates->SetActive(false);
+
+    // ---- the game screen
+    GameObject* gameScreen = MakeScreen(engine, "GameUI", canvas, true);
+    auto* gameUI = gameScreen->AddComponent<GameUI>();
+    refs.screens.push_back(gameScreen);
+
+    GameObject* board = Make(engine, "Board", gameScreen);
+    board->transform().SetLocalScale(sv::boardScale);
+    GameObject* mapObject = Make(engine, "Map", board, {}, {0, sv::boardOffsetY});
+    auto* map = mapObject->AddComponent<Map>();
+    BuildCells(engine, map);
+
+    const float wallX = (2 * 103.92f + 67 + 24) * sv::boardScale + 20;
+    BuildWall(engine, "WallLeft", gameScreen, -wallX);
+    BuildWall(engine, "WallRight", gameScreen, wallX);
+
+    GameObject* deadLine = Make(engine, "DeadLine", gameScreen, {1080, 30}, {0, sv::deadLineY});
+    auto* zone = deadLine->AddComponent<BoxCollider2D>();
+    zone->size = {1080, 30};
+    zone->isTrigger = true;
+    deadLine->AddComponent<DeadLine>();
+    auto* deadMark = Make(engine, "Mark", deadLine, {2 * wallX, 4})->AddComponent<Image>();
+    deadMark->color = Color::Hex(0xFF6E8A, 0.35f);
+    deadMark->raycastTarget = false;
+
+    GameObject* warningLine = Make(engine, "WaringLine", gameScreen, {10, 10}, {0, sv::warningLineY});
+    GameObject* warningObj = MakeScreen(engine, "WaringObj", gameScreen, false);
+    auto* glow = Make(engine, "Glow", warningObj, {1080, 360}, {0, -780})->AddComponent<Image>();
+    glow->color = Color::Hex(0xFF3B5C, 0.22f);
+    glow->raycastTarget = false;
+    GameObject* lineObject = Make(engine, "Line1", gameScreen, {10, 10}, {0, sv::deadLineY});
+    auto* line1 = lineObject->AddComponent<ParticleSystem>();
+    line1->playOnEnable = false;
+    line1->loop = true;
+    line1->startLifetime = {0.8f, 1.4f};
+    line1->startSpeed = {20, 60};
+    line1->startSize = {8, 18};
+    line1->startColor = Color::Hex(0xFF6E8A);
+    line1->emission.rateOverTime = 40;
+    line1->shape.type = ParticleShapeType::Edge;
+    line1->shape.length = 2 * wallX;
+    line1->overLifetime.colorEnd = Color::White().WithAlpha(0);
+
+    // Markers in the world: one unit of length, and a block's radius in casts.
+    GameObject* normalPoint = engine.CreateObject("NormalPoint");
+    normalPoint->transform().SetPosition({sv::normalLength, 0, 0});
+    GameObject* radiusPoint = engine.CreateObject("RadiusPoint");
+    radiusPoint->transform().SetPosition({sv::blockRadius, 0, 0});
+
+    // The launcher's stand.
+    GameObject* launcher = Make(engine, "Shooter", gameScreen, {220, 220}, {0, sv::launcherY});
+    auto* shooter = launcher->AddComponent<Shooter>();
+    shooter->launchPoint = launcher;
+    auto* stand = launcher->AddComponent<Image>();
+    stand->SetSprite("launcher");
+    stand->raycastTarget = false;
+
+    // Head-up counters.
+    GameObject* hud = Make(engine, "Hud", gameScreen, {1080, 200}, {0, 860});
+    GameObject* gScore = Make(engine, "Score", hud, {500, 160}, {0, 0});
+    MakeText(engine, "Label", gScore, {500, 40}, {0, 48}, 30, "SCORE")->color = Color::White().WithAlpha(0.6f);
+    gameUI->scoreTxt = MakeText(engine, "Value", gScore, {500, 90}, {0, -12}, 76, "0");
+    GameObject* gBest = Make(engine, "Best", hud, {300, 120}, {-370, 10});
+    MakeText(engine, "Label", gBest, {300, 40}, {0, 28}, 26, "BEST")->color = Color::White().WithAlpha(0.6f);
+    gameUI->bestScoreTxt = MakeText(engine, "Value", gBest, {300, 60}, {0, -14}, 40, "0");
+    GameObject* gCoin = Make(engine, "Coins", hud, {300, 80}, {370, 10});
+    GameObject* coinIcon = Make(engine, "Icon", gCoin, {56, 56}, {-80, 0});
+    auto* coinImage = coinIcon->AddComponent<Image>();
+    coinImage->SetSprite("coin_badge");
+    coinImage->raycastTarget = false;
+    gameUI->coinTxt = MakeText(engine, "Value", gCoin, {200, 60}, {50, 0}, 40, "0");
+    gameUI->coinTxt->alignment = TextAlign::MiddleLeft;
+    GameObject* gNext = Make(engine, "Next", gameScreen, {200, 80}, {300, sv::launcherY});
+
+    // ---- the screens the game hands over to (their contents come with the screens)
+    auto screen = [&](const char* name) {
+        GameObject* s = MakeScreen(engine, name, canvas, false);
+        refs.screens.push_back(s);
+        return s;
+    };
+    ui->gameUI = gameScreen;
+    ui->titleUI = screen("TitleUI");
+    ui->boostUI = screen("BoostUI");
+    ui->boostUI->AddComponent<BoostUI>();
+    ui->continueUI = screen("ContinueUI");
+    ui->itemInfoUI = screen("ItemInfoUI");
+    ui->numberSelectUI = screen("NumberSelectUI");
+    ui->numberSelectUI->AddComponent<NumberSelectUI>();
+    ui->rewardUI = screen("RewardUI");
+    ui->rewardUI->AddComponent<RewardUI>();
+    ui->reviveUI = screen("ReviveUI");
+    ui->reviveUI->AddComponent<ReviveUI>();
+    ui->resultUI = screen("ResultUI");
+    ui->resultUI->AddComponent<ResultUI>();
+
+    // ---- templates
+    Hexagon* hexagonTemplate = BuildHexagon(engine, templates);
+    hexagonTemplate->factory = [](Engine& e) -> Recycler* {
+        return BuildHexagon(e, PoolManager::Instance ? PoolManager::Instance->gameObject() : nullptr);
+    };
+    EffectTemplates fx = BuildEffectTemplates(engine, templates);
+    HammerAnimation* hammer = BuildHammerAnimation(engine, gameScreen);
+    (void)hammer;
+
+    // ---- the game controller, with its scene references and values
+    auto* gm = managers->AddComponent<GameManager>();
+    gm->m_Shooter = shooter;
+    gm->m_Map = map;
+    gm->mapParent = board;
+    gm->gameUITran = gameScreen;
+    gm->coinTran = coinIcon;
+    gm->waringLine = warningLine;
+    gm->waringObj = warningObj;
+    gm->line1 = line1;
+    gm->normalPoint = normalPoint;
+    gm->radiusPoint = radiusPoint;
+    gm->g_score = gScore;
+    gm->g_bestScore = gBest;
+    gm->g_nextBlock = gNext;
+    gm->g_coin = gCoin;
+    gm->hexagonTemplate = hexagonTemplate;
+    gm->mergeEffectTemplate = fx.merge;
+    gm->comboEffectTemplate = fx.combo;
+    gm->comboEffect2Template = fx.combo2;
+    gm->scoreEffectTemplate = fx.score;
+    gm->comboTxtEffectTemplate = fx.comboTxt;
+    gm->coinEffectTemplate = fx.coin;
+    gm->breakHexagonTemplate = fx.breakHexagon;
+    gm->glowEffectTemplate = fx.glow;
+    gm->mapSprite = "cell_empty";
+    for (int i = 0; i < 19; ++i) {
+        gm->blockSprites[static_cast<std::size_t>(i)] = BlockSpriteName(i);
+        gm->effectColor[static_cast<std::size_t>(i)] = Color::Hex(sv::blockColors[static_cast<std::size_t>(i)]);
+    }
+    gm->downSpeed = sv::downSpeed;
+    gm->firstUp = sv::firstUp;
+    gm->mergeUp = sv::mergeUp;
+    gm->radiusControl = sv::radiusControl;
+    (void)kLayoutPerWorld;
+}
+
+}  // namespace numivo

@@ -1,0 +1,604 @@
+#include "core/game_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_progress_data.h"
+#include "core/hexagon.h"
+#include "core/map.h"
+#include "core/map_point.h"
+#include "data/game_data_manager.h"
+#include "platform/engine.h"
+#include "platform/os.h"
+#include "platform/particles.h"
+#include "platform/physics2d.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "shooter/break_hexagon.h"
+#include "shooter/coin_effect.h"
+#include "shooter/combo_effect.h"
+#include "shooter/combo_txt_effect.h"
+#include "shooter/glow_effect.h"
+#include "shooter/merge_effect.h"
+#include "shooter/pool_manager.h"
+#include "shooter/score_effect.h"
+#include "shooter/shooter.h"
+#include "shooter/sound_manager.h"
+#include "ui/boost_ui.h"
+#include "ui/game_ui.h"
+#include "ui/result_ui.h"
+#include "ui/revive_ui.h"
+#include "ui/reward_ui.h"
+#include "ui/ui_manager.h"
+
+namespace numivo {
+
+GameManager* GameManager::Instance = nullptr;
+
+namespace {
+
+constexpr int kLayerRay = 8;
+
+SoundManager* Sound() { return SoundManager::Instance; }
+void PlaySfx(const char* name) {
+    if (Sound()) Sound()->SfxPlay(name);
+}
+UIManager* Screens() { return UIManager::Instance; }
+GameDataManager* Data() { return GameDataManager::Instance; }
+
+template <class T>
+T* Take(T* objToPool, GameObject* parent) {
+    if (!PoolManager::Instance || !objToPool || !parent) return nullptr;
+    return PoolManager::Instance->GetObject<T>(objToPool, parent);
+}
+
+}  // namespace
+
+const CallTable& GameManager::Callables() const {
+    static const CallTable table(&Component::Callables(),
+                                 {NUMIVO_BIND(GameManager, GoRevive), NUMIVO_BIND(GameManager, GoResult),
+                                  NUMIVO_BIND(GameManager, CheckMove), NUMIVO_BIND(GameManager, DelayHammerItem),
+                                  NUMIVO_BIND(GameManager, ShowAdTrue)});
+    return table;
+}
+
+// ---- life cycle ----------------------------------------------------------------------------------
+
+void GameManager::Awake() {
+    itemUsing = false;
+    Instance = this;
+    ReadMarkers();
+    if (m_Map) m_Map->SetMap();
+    if (m_Shooter) m_Shooter->PrepareDot();
+}
+
+void GameManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::ReadMarkers() {
+    if (normalPoint) normal = normalPoint->transform().position().x;
+    if (radiusPoint) radius = radiusPoint->transform().position().x;
+}
+
+void GameManager::Update() {
+    ReadMarkers();
+    if (!tutorialPlay && m_State == GameState::SHOOT && mapParent) {
+        Vec2 p = mapParent->transform().anchoredPosition();
+        p.y -= downSpeed * Time::deltaTime();
+        mapParent->transform().SetAnchoredPosition(p);
+        if (p.y <= kEndLimit) EndGame();
+    }
+    MapPoint* watched = m_Map ? m_Map->GetMapPoint(1, m_Map->lastRow) : nullptr;
+    if (!watched || !waringLine) return;
+    bool lower = watched->transform().position().y < waringLine->transform().position().y;
+    if (lower && !warning) {
+        if (line1) line1->Play();
+        if (waringObj) waringObj->SetActive(true);
+        warning = true;
+        if (Sound()) Sound()->BgmPitch(1.5f);
+    } else if (!lower && warning) {
+        if (line1) line1->Stop();
+        if (waringObj) waringObj->SetActive(false);
+        warning = false;
+        if (Sound()) Sound()->BgmPitch(1);
+    }
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused && m_State != GameState::NONE) SaveProgress();
+}
+
+// ---- game flow -----------------------------------------------------------------------------------
+
+void GameManager::GameStart() {
+    endGame = false;
+    if (Screens()) {
+        UIExtension::DeactivateUI(Screens()->titleUI);
+        UIExtension::ActivateUI(Screens()->gameUI);
+    }
+    if (line1) line1->Stop(true);
+    if (Data() && !Data()->tutorial) {
+        for (GameObject* g : {g_score, g_bestScore, g_nextBlock, g_coin})
+            if (g) g->SetActive(false);
+        tutorialPlay = true;
+        TutorialOneSet();
+        return;
+    }
+    if (g_bestScore) g_bestScore->SetActive(true);
+    // A game in progress is resumed from its saved form; without one a new game starts with the
+    // boost offer, whose play button moves it on.
+    if (!ResumeSavedGame()) {
+        if (touchImage && touchImage->activeSelf()) touchImage->SetActive(false);
+        bestScoreInit = Data() ? Data()->gameData.bestScore.GetInt() : 0;
+        if (Screens()) UIExtension::ActivateUI(Screens()->boostUI);
+        if (BoostUI::Instance) BoostUI::Instance->Init();
+    }
+    if (m_Map) m_Map->DrawMap();
+    if (GameUI::Instance) GameUI::Instance->Init();
+    if (m_Shooter) m_Shooter->Init();
+}
+
+void GameManager::ApplyBestScoreRule() {
+    GameDataManager* data = Data();
+    if (!data) return;
+    if (bestScoreShow || (bestScoreInit == 0 && score.GetInt() > 0)) {
+        data->gameData.bestScore.SetInt(score.GetInt());
+        data->SaveGameData();
+    }
+}
+
+void GameManager::EndGame() {
+    if (endGame) return;
+    endGame = true;
+    if (Sound()) {
+        Sound()->BgmPitch(1);
+        Sound()->BgmStop();
+    }
+    PlaySfx("Game Over");
+    ApplyBestScoreRule();
+    FindBreakLine();
+    if (m_Shooter) m_Shooter->uiTouch = true;
+    if (reviveCount < 4) {
+        m_State = GameState::REVIVE;
+        Invoke("GoRevive", 0.5f);
+    } else {
+        m_State = GameState::GAMEOVER;
+        Invoke("GoResult", 0.5f);
+    }
+}
+
+void GameManager::GoRevive() {
+    if (Screens()) UIExtension::ActivateUI(Screens()->reviveUI);
+    if (ReviveUI::Instance) ReviveUI::Instance->Init();
+}
+
+void GameManager::GoResult() {
+    if (Screens()) {
+        UIExtension::DeactivateUI(Screens()->gameUI);
+        UIExtension::ActivateUI(Screens()->resultUI);
+    }
+    if (ResultUI::Instance) ResultUI::Instance->Init();
+}
+
+void GameManager::ReviveGame() {
+    endGame = false;
+    m_State = GameState::PAUSE;
+    previousState = GameState::SHOOT;
+    if (GameUI::Instance) GameUI::Instance->CoinItemReset();
+    if (Screens()) UIExtension::ActivateUI(Screens()->continueUI);
+    ++reviveCount;
+    if (mapParent) mapParent->transform().SetAnchoredPosition({0, 0});
+    for (int y = 0; y <= 3; ++y) BreakLine(y);
+    Invoke("CheckMove", 0.5f);
+}
+
+void GameManager::RetryGame() {
+    endGame = false;
+    ApplyBestScoreRule();
+    ClearGame();
+    GameStart();
+}
+
+void GameManager::ClearGame() {
+    ClearSavedGame();
+    if (m_Map) m_Map->Clear();
+    if (m_Shooter) m_Shooter->Clear();
+    m_State = previousState = GameState::NONE;
+    score.SetInt(0);
+    reviveCount = 0;
+    bestScoreShow = false;
+    nextBlock = false;
+    collectNum = 8;
+    if (mapParent) mapParent->transform().SetAnchoredPosition({0, 0});
+}
+
+void GameManager::AddScore(int i) {
+    if (tutorialPlay) return;
+    int previous = score.GetInt();
+    score.AddInt(i);
+    bool best = false;
+    if (Data() && score.GetInt() > Data()->gameData.bestScore.GetInt()) {
+        best = true;
+        if (bestScoreInit != 0 && !bestScoreShow) {
+            bestScoreShow = true;
+            StartRoutine(BestScoreRoutine());
+        }
+    }
+    if (GameUI::Instance) GameUI::Instance->ScoreUpdate(previous, best);
+}
+
+Routine GameManager::BestScoreRoutine() {
+    bestScoreFlag = true;
+    co_await WaitUntil([this] { return m_State == GameState::SHOOT; });
+    if (m_Shooter) m_Shooter->uiTouch = true;
+    previousState = m_State;
+    m_State = GameState::EFFECT;
+    if (Screens()) UIExtension::ActivateUI(Screens()->rewardUI);
+    if (RewardUI::Instance) RewardUI::Instance->BestScore();
+}
+
+void GameManager::ShowColletion() {
+    if (co_Colletion) StopRoutine(co_Colletion);
+    co_Colletion = StartRoutine(CollectionRoutine());
+}
+
+Routine GameManager::CollectionRoutine() {
+    collectionFlag = true;
+    co_await WaitUntil([this] { return bestScoreFlag || m_State == GameState::SHOOT; });
+    if (bestScoreFlag) {
+        // The best-score content shows first; the collection follows on the same screen.
+        co_await WaitUntil([this] { return !bestScoreFlag; });
+        if (RewardUI::Instance) RewardUI::Instance->CollectNumber(collectNum);
+        co_return;
+    }
+    if (m_Shooter) m_Shooter->uiTouch = true;
+    previousState = m_State;
+    m_State = GameState::EFFECT;
+    if (Screens()) UIExtension::ActivateUI(Screens()->rewardUI);
+    if (RewardUI::Instance) RewardUI::Instance->CollectNumber(collectNum);
+}
+
+void GameManager::NumRangeChange(int num) {
+    if (!m_Shooter || num < 512) return;
+    if (m_Shooter->numRange <= 5) m_Shooter->numRange = 6;
+    if (num >= 1024 && m_Shooter->numRange <= 6) m_Shooter->numRange = 7;
+}
+
+void GameManager::MapUp(float upScale) {
+    if (!mapParent) return;
+    Vec2 p = mapParent->transform().anchoredPosition();
+    if (p.y + upScale < 0)
+        mapParent->transform().SetAnchoredPosition({p.x, p.y + upScale});
+    else
+        mapParent->transform().SetAnchoredPosition({0, 0});
+}
+
+void GameManager::ShakeMap() {
+    if (!gameUITran || Tweens::IsTweening(gameUITran->id())) return;
+    Tweens::DoShakeAnchorPos(gameUITran, 0.2f, 10, 10, 0, true, true);
+}
+
+void GameManager::ShowAdDelay() {
+    b_ShowAd = false;
+    Invoke("ShowAdTrue", 180);
+}
+
+void GameManager::ShowAdTrue() { b_ShowAd = true; }
+
+// ---- blocks --------------------------------------------------------------------------------------
+
+Hexagon* GameManager::CreateHexagon(MapPoint* mapPoint, int num, Vec2 /*force*/, const std::vector<Vec3>& movePos,
+                                    bool hasCoin) {
+    m_State = GameState::CHECK;
+    Hexagon* h = Take(hexagonTemplate, mapParent);
+    if (!h || !mapPoint) return h;
+    h->transform().SetLocalScale(1);
+    if (m_Shooter && m_Shooter->launchPoint) h->transform().SetPosition(m_Shooter->launchPoint->transform().position());
+    h->first = false;
+    if (h->m_col) h->m_col->isTrigger = false;
+    h->m_mapPoint = mapPoint;
+    h->SetImage(num);
+    h->m_State = HexagonState::MOVE;
+    h->listCount = 0;
+    h->movePos = movePos;
+    h->Move();
+    h->hasCoin = hasCoin;
+    if (h->coinImg) h->coinImg->gameObject()->SetActive(hasCoin);
+    mapPoint->m_Hexagon = h;
+    if (tutorialPlay) tutoHexa = h;
+    return h;
+}
+
+Hexagon* GameManager::CreateHexagon(const HexagonData& data) {
+    MapPoint* cell = m_Map ? m_Map->GetMapPoint(data.index) : nullptr;
+    if (!cell) return nullptr;
+    Hexagon* h = Take(hexagonTemplate, mapParent);
+    if (!h) return nullptr;
+    h->transform().SetLocalScale(1);
+    h->transform().SetPosition(cell->transform().position());
+    cell->SetUse(true);
+    cell->m_Hexagon = h;
+    h->m_mapPoint = cell;
+    h->first = data.first;
+    h->SetImage(data.num);
+    h->m_State = data.state;
+    h->hasCoin = data.hasCoin;
+    h->DeactivateRb();
+    if (h->m_col) h->m_col->isTrigger = true;
+    h->x = cell->x;
+    h->y = cell->y;
+    if (!h->first) {
+        MapUp(firstUp);
+        h->first = true;
+    }
+    if (h->coinImg) h->coinImg->gameObject()->SetActive(h->hasCoin);
+    if (h->m_TxtTmp) h->m_TxtTmp->gameObject()->SetActive(true);
+    if (h->m_rectTran) h->m_rectTran->transform().SetSizeDelta(hexagonSize);
+    return h;
+}
+
+MapPoint* GameManager::GetTargetMapPoint(int x, int y, MergeCheck d) const {
+    if (!m_Map) return nullptr;
+    bool even = x % 2 == 0;
+    switch (d) {
+        case MergeCheck::TOPLEFT: return m_Map->GetMapPoint(x - 1, even ? y + 1 : y);
+        case MergeCheck::TOP: return m_Map->GetMapPoint(x, y + 1);
+        case MergeCheck::TOPRIGHT: return m_Map->GetMapPoint(x + 1, even ? y + 1 : y);
+        case MergeCheck::BOTTOMLEFT: return m_Map->GetMapPoint(x - 1, even ? y : y - 1);
+        case MergeCheck::BOTTOM: return m_Map->GetMapPoint(x, y - 1);
+        case MergeCheck::BOTTOMRIGHT: return m_Map->GetMapPoint(x + 1, even ? y : y - 1);
+    }
+    return nullptr;
+}
+
+MapPoint* GameManager::GetMapPoint(int index) const { return m_Map ? m_Map->GetMapPoint(index) : nullptr; }
+MapPoint* GameManager::GetMapPoint(int x, int y) const { return m_Map ? m_Map->GetMapPoint(x, y) : nullptr; }
+
+std::vector<Hexagon*> GameManager::BoardHexagons() const {
+    std::vector<Hexagon*> out;
+    if (!m_Map) return out;
+    for (int i = 0; i <= 34; ++i)
+        if (MapPoint* p = m_Map->mapPoints[static_cast<std::size_t>(i)]; p && p->m_Hexagon) out.push_back(p->m_Hexagon);
+    return out;
+}
+
+Color GameManager::EffectColorFor(int num) const { return effectColor[static_cast<std::size_t>(std::clamp(num, 0, 18))]; }
+
+const std::string& GameManager::BlockSpriteFor(int num) const {
+    return blockSprites[static_cast<std::size_t>(std::clamp(num, 0, 18))];
+}
+
+// ---- settling ------------------------------------------------------------------------------------
+
+namespace {
+bool Marked(const MapPoint* p) { return p && p->top; }
+bool Holds(const MapPoint* p) { return p && p->m_Hexagon; }
+}  // namespace
+
+void GameManager::CheckTop(int x, int y) {
+    MapPoint* c = GetMapPoint(x, y);
+    if (!c) return;
+    c->top = Holds(c) && (Marked(GetTargetMapPoint(x, y, MergeCheck::TOPLEFT)) ||
+                          Marked(GetTargetMapPoint(x, y, MergeCheck::TOP)) ||
+                          Marked(GetTargetMapPoint(x, y, MergeCheck::TOPRIGHT)));
+}
+
+void GameManager::CheckTop2(int x, int y) {
+    MapPoint* c = GetMapPoint(x, y);
+    if (!c) return;
+    if (!Holds(c)) {
+        c->top = false;
+    } else if (Marked(GetTargetMapPoint(x, y, MergeCheck::TOPLEFT)) || Marked(GetTargetMapPoint(x, y, MergeCheck::TOP)) ||
+               Marked(GetTargetMapPoint(x, y, MergeCheck::TOPRIGHT))) {
+        c->top = true;
+    }
+}
+
+void GameManager::SetRightTop(int x, int y) {
+    MapPoint* c = GetMapPoint(x, y);
+    if (!Marked(c)) return;
+    for (MergeCheck d : {MergeCheck::TOPRIGHT, MergeCheck::BOTTOMRIGHT})
+        if (MapPoint* n = GetTargetMapPoint(x, y, d)) n->top = Holds(n);
+}
+
+void GameManager::SetLeftTop(int x, int y) {
+    MapPoint* c = GetMapPoint(x, y);
+    if (!Marked(c)) return;
+    for (MergeCheck d : {MergeCheck::TOPLEFT, MergeCheck::BOTTOMLEFT})
+        if (MapPoint* n = GetTargetMapPoint(x, y, d)) n->top = Holds(n);
+}
+
+void GameManager::CheckMove() {
+    if (tutorialPlay) {
+        if (tutorialState == 0) TutorialFirstSettle();
+        return;
+    }
+    for (Hexagon* h : BoardHexagons())
+        if (h->m_State != HexagonState::NONE) return;
+    stateFlag = false;
+    for (int y = 6; y >= 0; --y)
+        for (int x = 0; x < 5; ++x)
+            if (MapPoint* p = GetMapPoint(x, y)) p->top = false;
+    for (int y = 6; y >= 0; --y)
+        for (int x = 0; x < 5; ++x) CheckTop(x, y);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int x = 0; x <= 3; ++x)
+            for (int y = 5; y >= 1; --y) SetRightTop(x, y);
+        for (int x = 4; x >= 1; --x)
+            for (int y = 5; y >= 1; --y) SetLeftTop(x, y);
+        for (int y = 6; y >= 0; --y)
+            for (int x = 0; x < 5; ++x) CheckTop2(x, y);
+    }
+    for (int y = 6; y >= 0; --y)
+        for (int x : {0, 2, 4, 1, 3}) {
+            MapPoint* p = GetMapPoint(x, y);
+            if (Holds(p) && !p->top) p->m_Hexagon->FindTop();
+        }
+    if (stateFlag) return;
+    if (combo > 1) {
+        CreateComboTxtEffect(comboTran, combo);
+        static const char* const names[] = {"2Comb", "3Comb", "4Comb", "5Comb"};
+        PlaySfx(names[std::min(combo, 5) - 2]);
+    }
+    combo = 0;
+    if (m_Map) m_Map->SetMapCloseAndOpen(true);
+    if (m_State != GameState::ITEM && m_State != GameState::PAUSE) m_State = GameState::SHOOT;
+}
+
+void GameManager::BreakLine(int y) {
+    for (int x = 0; x < 5; ++x) {
+        MapPoint* p = GetMapPoint(x, y);
+        if (!Holds(p)) continue;
+        Hexagon* h = p->m_Hexagon;
+        CreateBoomEffect(h->gameObject(), h->num);
+        CreateBreakHexagon(h->gameObject(), h->num, h->showNum);
+        p->RecycleHexagon();
+    }
+}
+
+void GameManager::BreakLine(int x, int y) {
+    std::vector<int> columns{x};
+    if (x == 0) columns = {0, 2, 4};
+    if (x == 1) columns = {1, 3};
+    if (x == 2) columns = {2, 4};
+    for (int c : columns) {
+        MapPoint* p = GetMapPoint(c, y);
+        if (!Holds(p)) continue;
+        Hexagon* h = p->m_Hexagon;
+        CreateBoomEffect(h->gameObject(), h->num);
+        CreateBreakHexagon(h->gameObject(), h->num, h->showNum);
+        p->RecycleHexagon();
+    }
+}
+
+void GameManager::FindBreakLine() {
+    for (int y = 0; y <= 5; ++y)
+        for (int x : {1, 3, 0, 2, 4})
+            if (Holds(GetMapPoint(x, y))) {
+                BreakLine(x, y);
+                return;
+            }
+}
+
+void GameManager::DelayCheckMove() { Invoke("DelayHammerItem", 0.5f); }
+
+void GameManager::DelayHammerItem() {
+    CheckMove();
+    itemUsing = false;
+    GameDataManager* data = Data();
+    if (data && data->gameData.hammer.GetInt() <= 0) {
+        if (Screens()) {
+            UIExtension::DeactivateUI(Screens()->itemInfoUI);
+            UIExtension::ActivateUI(Screens()->continueUI);
+        }
+        return;
+    }
+    for (Hexagon* h : BoardHexagons()) {
+        if (h->m_Img) h->m_Img->raycastTarget = true;
+        h->AddHammerListner();
+    }
+}
+
+// ---- effect requests -----------------------------------------------------------------------------
+
+void GameManager::CreateMergeEffect(GameObject* hexaTran, MergeCheck mergeCheck, int num) {
+    MergeEffect* e = Take(mergeEffectTemplate, hexaTran);
+    if (!e) return;
+    static constexpr float angles[] = {-120, 180, 120, -60, 0, 60};  // by direction, as MergeCheck counts
+    float angle = angles[static_cast<int>(mergeCheck)];
+    e->transform().SetLocalScale(1);
+    e->transform().SetAnchoredPosition({0, 0});
+    e->transform().SetLocalRotation(angle);
+    if (e->m_Img) e->m_Img->color = EffectColorFor(num);
+    float rad = angle * 3.14159265f / 180.0f;
+    Vec2 up{-std::sin(rad), std::cos(rad)};
+    e->Move(up * 95.0f);
+}
+
+void GameManager::CreateComboEffect(GameObject* hexaTran) {
+    ComboEffect* e = Take(comboEffectTemplate, mapParent);
+    if (!e || !hexaTran) return;
+    e->transform().SetPosition(hexaTran->transform().position());
+    e->transform().SetLocalScale({134, 134, 1});
+    e->RecycleDelay(1);
+}
+
+void GameManager::CreateComboEffect2(GameObject* hexaTran) {
+    ComboEffect* e = Take(comboEffect2Template, gameUITran);
+    if (!e || !hexaTran) return;
+    e->transform().SetPosition(hexaTran->transform().position());
+    e->transform().SetLocalScale({134, 134, 1});
+    e->SetColorWhite();
+    e->RecycleDelay(1);
+}
+
+void GameManager::CreateBoomEffect(GameObject* hexaTran, int num) {
+    ComboEffect* e = Take(comboEffect2Template, gameUITran);
+    if (!e || !hexaTran) return;
+    e->transform().SetPosition(hexaTran->transform().position());
+    e->transform().SetLocalScale({134, 134, 1});
+    e->SetColor(num);
+    e->RecycleDelay(1);
+}
+
+void GameManager::CreateComboTxtEffect(GameObject* hexaTran, int comboCount) {
+    ComboTxtEffect* e = Take(comboTxtEffectTemplate, mapParent);
+    if (!e || !hexaTran) return;
+    Vec3 at = hexaTran->transform().position();
+    e->transform().SetPosition({at.x, at.y - 0.3f * normal, at.z});
+    e->ComboSet(comboCount);
+    e->transform().SetLocalScale(0.5f);
+    Tweens::DoScale(e->gameObject(), 0.7f, 0.5f);
+    Tweens::DoMove(e->gameObject(), {at.x, at.y + 0.5f * normal, at.z}, 0.5f);
+    e->RecycleDelay(0.5f);
+}
+
+void GameManager::CreateScoreEffet(GameObject* hexaTran, int points) {
+    ScoreEffect* e = Take(scoreEffectTemplate, mapParent);
+    if (!e || !hexaTran) return;
+    e->transform().SetPosition(hexaTran->transform().position());
+    if (e->m_Txt) e->m_Txt->text = "+ " + std::to_string(points);
+    e->transform().SetLocalScale(1);
+    Tweens::DoScale(e->gameObject(), 2, 0.5f);
+    e->RecycleDelay(0.5f);
+}
+
+void GameManager::CreateCoinEffect(Vec3 startPos) {
+    CoinEffect* e = Take(coinEffectTemplate, gameUITran);
+    if (!e) return;
+    e->transform().SetPosition(startPos);
+    e->transform().SetLocalScale(1);
+    e->Move(coinTran);
+}
+
+void GameManager::CreateGlowEffect(GameObject* hexaTran) {
+    GlowEffect* e = Take(glowEffectTemplate, gameUITran);
+    if (!e || !hexaTran) return;
+    e->transform().SetPosition(hexaTran->transform().position());
+    e->transform().SetLocalScale({100, 100, 1});
+    e->RecycleDelay(0.4f);
+}
+
+void GameManager::CreateBreakHexagon(GameObject* hexaTran, int num, int showNum) {
+    GameObject* board = m_Map ? m_Map->gameObject() : mapParent;
+    BreakHexagon* e = Take(breakHexagonTemplate, board);
+    if (!e || !hexaTran) return;
+    e->transform().SetPosition(hexaTran->transform().position());
+    e->transform().SetLocalRotation(0);
+    e->transform().SetLocalScale(1);
+    if (e->m_Img) e->m_Img->SetSprite(BlockSpriteFor(num));
+    if (e->m_Txt) e->m_Txt->text = std::to_string(showNum);
+    if (e->m_rb) {
+        e->m_rb->velocity = {};
+        e->m_rb->angularVelocity = 0;
+        float r = engine().random().Range(-1.0f, 1.0f);
+        Vec2 v = Vec2{r, 1}.Normalized();
+        e->m_rb->AddForce(v * 7.0f, ForceMode2D::Impulse);
+        e->m_rb->AddTorque(10.0f * v.Length(), ForceMode2D::Impulse);
+    }
+    e->RecycleDelay(2);
+}
+
+}  // namespace numivo

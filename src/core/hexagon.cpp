@@ -1,0 +1,299 @@
+#include "core/hexagon.h"
+
+#include <algorithm>
+
+#include "core/game_manager.h"
+#include "core/map_point.h"
+#include "data/game_data_manager.h"
+#include "platform/engine.h"
+#include "platform/physics2d.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "shooter/hammer_animation.h"
+#include "shooter/sequence_manager.h"
+#include "shooter/sound_manager.h"
+#include "shooter/vibration.h"
+#include "ui/game_ui.h"
+#include "ui/number_select_ui.h"
+#include "ui/ui_manager.h"
+
+namespace numivo {
+
+namespace {
+
+constexpr float kFlightSpeed = 20;  // world units per second
+constexpr float kRiseSpeed = 8;
+constexpr int kLayerRay = 8;
+constexpr int kLayerRay2 = 9;
+
+void PlaySfx(const char* name) {
+    if (SoundManager::Instance) SoundManager::Instance->SfxPlay(name);
+}
+
+// The number fits its hexagon whatever its length.
+float FontSizeForDigits(std::size_t digits) {
+    static constexpr float sizes[] = {52, 52, 52, 46, 38, 31, 27, 23};
+    return sizes[std::min<std::size_t>(digits, 7)];
+}
+
+// The six flags of a neighbour check, by direction.
+bool& Flag(Hexagon& h, MergeCheck d) {
+    switch (d) {
+        case MergeCheck::TOPLEFT: return h.topLeft;
+        case MergeCheck::TOP: return h.top;
+        case MergeCheck::TOPRIGHT: return h.topRight;
+        case MergeCheck::BOTTOMLEFT: return h.bottomLeft;
+        case MergeCheck::BOTTOM: return h.bottom;
+        case MergeCheck::BOTTOMRIGHT: return h.bottomRight;
+    }
+    return h.top;
+}
+
+constexpr MergeCheck kCheckOrder[] = {MergeCheck::TOPLEFT,    MergeCheck::TOP,    MergeCheck::TOPRIGHT,
+                                      MergeCheck::BOTTOMLEFT, MergeCheck::BOTTOM, MergeCheck::BOTTOMRIGHT};
+// Absorbing goes from above to below.
+constexpr MergeCheck kAbsorbOrder[] = {MergeCheck::TOP,    MergeCheck::TOPLEFT,    MergeCheck::TOPRIGHT,
+                                       MergeCheck::BOTTOM, MergeCheck::BOTTOMLEFT, MergeCheck::BOTTOMRIGHT};
+
+}  // namespace
+
+void Hexagon::SetImage(int n) {
+    changeNum = num = n;
+    showNum = n >= 30 ? 0x7fffffff : (1 << (n + 1));
+    if (m_TxtTmp) {
+        m_TxtTmp->text = std::to_string(showNum);
+        m_TxtTmp->fontSize = FontSizeForDigits(m_TxtTmp->text.size());
+    }
+    if (m_Img && GameManager::Instance) m_Img->SetSprite(GameManager::Instance->BlockSpriteFor(n));
+}
+
+void Hexagon::DeactivateRb() {
+    if (!m_rb) return;
+    m_rb->velocity = {};
+    m_rb->angularVelocity = 0;
+    m_rb->isKinematic = true;
+}
+
+void Hexagon::Move() {
+    if (listCount < 0 || listCount >= static_cast<int>(movePos.size())) return;
+    Tweens::DoMove(gameObject(), movePos[static_cast<std::size_t>(listCount)], kFlightSpeed)
+        .SetSpeedBased()
+        .SetEase(Ease::Linear)
+        .OnComplete([this] { Arrive(); });
+}
+
+void Hexagon::Arrive() {
+    GameManager* gm = GameManager::Instance;
+    ++listCount;
+    if (listCount < static_cast<int>(movePos.size())) {
+        Move();
+        return;
+    }
+    if (gm) gm->MapUp(gm->firstUp);
+    first = true;
+    DeactivateRb();
+    if (m_col) m_col->isTrigger = true;
+    PlaySfx("Block");
+    if (m_mapPoint) m_mapPoint->SetHexagon();
+    Vibration::Pulse();
+}
+
+int Hexagon::CheckM2() {
+    GameManager* gm = GameManager::Instance;
+    topLeft = top = topRight = bottomLeft = bottom = bottomRight = false;
+    int count = 0;
+    for (MergeCheck d : kCheckOrder) {
+        MapPoint* p = gm ? gm->GetTargetMapPoint(x, y, d) : nullptr;
+        if (p && p->m_Hexagon && p->m_Hexagon->num == num && p->m_Hexagon->m_State == HexagonState::NONE) {
+            Flag(*this, d) = true;
+            ++count;
+        }
+    }
+    return count;
+}
+
+void Hexagon::Merge() {
+    GameManager* gm = GameManager::Instance;
+    Hexagon* b = this;
+    while (true) {
+        b->m_State = HexagonState::MERGE;
+        b->changeNum = b->num;
+        int c = b->CheckM2();
+        if (c == 0) {
+            if (b->m_TxtTmp) b->m_TxtTmp->gameObject()->SetActive(true);
+            b->m_State = HexagonState::NONE;
+            if (gm) gm->CheckMove();
+            return;
+        }
+        if (c == 1 && (b->top || b->topLeft || b->topRight)) {
+            // A single match above: the upper block absorbs this one, so the result hangs higher.
+            b->m_State = HexagonState::NONE;
+            MergeCheck up = b->top ? MergeCheck::TOP : b->topLeft ? MergeCheck::TOPLEFT : MergeCheck::TOPRIGHT;
+            MapPoint* p = gm->GetTargetMapPoint(b->x, b->y, up);
+            b = p->m_Hexagon;
+            continue;
+        }
+        b->Change();
+        return;
+    }
+}
+
+void Hexagon::Change() {
+    GameManager* gm = GameManager::Instance;
+    GameDataManager* data = GameDataManager::Instance;
+    Vec3 coinPos = coinImg ? coinImg->transform().position() : transform().position();
+    for (MergeCheck d : kAbsorbOrder) {
+        if (!Flag(*this, d)) continue;
+        ++changeNum;
+        MapPoint* p = gm->GetTargetMapPoint(x, y, d);
+        if (!p || !p->m_Hexagon) continue;
+        if (p->m_Hexagon->hasCoin) {
+            if (data) data->AddItem(0, 0, 10);
+            gm->CreateCoinEffect(coinPos);
+        }
+        p->RecycleHexagon();
+    }
+    if (hasCoin) {
+        if (data) data->AddItem(0, 0, 10);
+        gm->CreateCoinEffect(coinPos);
+        hasCoin = false;
+        if (coinImg) coinImg->gameObject()->SetActive(false);
+    }
+    gm->ShakeMap();
+    ++gm->combo;
+    if (gm->combo == 1) {
+        gm->CreateComboEffect2(gameObject());
+    } else {
+        gm->comboTran = gameObject();
+        gm->CreateComboEffect(gameObject());
+    }
+    PlaySfx("Merge");
+    Vibration::Pulse();
+    gm->MapUp(gm->mergeUp);
+    SetImage(changeNum);
+    gm->CreateScoreEffet(gameObject(), showNum);
+    gm->AddScore(showNum);
+    gm->NumRangeChange(showNum);
+    if (num >= 9 && num <= 18 && data) {
+        data->recordData.collection[static_cast<std::size_t>(num - 9)] += 1;
+        data->SaveRecordData();
+    }
+    if (gm->collectNum < num) {
+        gm->collectNum = num;
+        gm->ShowColletion();
+    }
+    for (MergeCheck d : kAbsorbOrder) {
+        if (!Flag(*this, d)) continue;
+        gm->CreateMergeEffect(gameObject(), d, num);
+        Flag(*this, d) = false;
+    }
+    if (m_TxtTmp) m_TxtTmp->gameObject()->SetActive(false);
+
+    // The block swells and settles back, then looks for its next match.
+    Sequence seq = SequenceManager::s_SequenceManager ? SequenceManager::s_SequenceManager->CreateSequence()
+                                                      : Tweens::CreateSequence();
+    GameObject* sized = m_rectTran ? m_rectTran : gameObject();
+    seq.Append(Tweens::DoSizeDelta(sized, gm->hexagonSize * 1.1f, 0.2f));
+    seq.Append(Tweens::DoSizeDelta(sized, gm->hexagonSize, 0.2f));
+    seq.SetTarget(gameObject()->id());
+    seq.OnComplete([this, seq] {
+        if (SequenceManager::s_SequenceManager) SequenceManager::s_SequenceManager->DeleteSequence(seq);
+        Merge();
+    });
+}
+
+void Hexagon::FindTop() {
+    GameManager* gm = GameManager::Instance;
+    MapPoint* c = m_mapPoint;
+    if (!gm || !c) return;
+    c->gameObject()->SetLayer(kLayerRay2);
+    PhysicsWorld2D& world = engine().physics();
+    Vec3 p = transform().position();
+    Vec2 origin{p.x, p.y + gm->radius};
+    RaycastHit2D hit = world.CircleCast(origin, gm->radius, {0, 1}, 10, 1u << kLayerRay);
+    MapPoint* t = nullptr;
+    if (hit) {
+        Vec3 hp = hit.transform()->position();
+        RaycastHit2D probe = world.Raycast({hp.x, hp.y}, hit.normal, 1, 1u << kLayerRay2);
+        if (probe) t = probe.gameObject()->GetComponent<MapPoint>();
+    }
+    if (!t || t == c || t->m_Hexagon) {
+        c->gameObject()->SetLayer(kLayerRay);
+        return;
+    }
+    gm->stateFlag = true;
+    c->SetUse(false);
+    c->m_Hexagon = nullptr;
+    t->gameObject()->SetLayer(kLayerRay);
+    m_mapPoint = t;
+    t->m_Hexagon = this;
+    m_State = HexagonState::MOVE;
+    Tweens::DoMove(gameObject(), t->transform().position(), kRiseSpeed)
+        .SetSpeedBased()
+        .SetEase(Ease::Linear)
+        .OnComplete([this, t] {
+            PlaySfx("Block");
+            t->SetHexagon();
+            Vibration::Pulse();
+        });
+}
+
+void Hexagon::AddHammerListner() {
+    if (!eventTrigger) return;
+    eventTrigger->triggers.clear();
+    eventTrigger->Add(EventTrigger::Type::PointerDown, [this](PointerEventData&) { HammerTap(); });
+}
+
+void Hexagon::AddNumberListner() {
+    if (!eventTrigger) return;
+    eventTrigger->triggers.clear();
+    eventTrigger->Add(EventTrigger::Type::PointerDown, [this](PointerEventData&) { NumberTap(); });
+}
+
+void Hexagon::HammerTap() {
+    GameManager* gm = GameManager::Instance;
+    GameDataManager* data = GameDataManager::Instance;
+    if (!gm || !data || gm->itemUsing || data->gameData.hammer.GetInt() <= 0) return;
+    std::vector<Hexagon*> all = gm->BoardHexagons();
+    for (Hexagon* h : all)
+        if (h->m_State != HexagonState::NONE) return;
+    gm->itemUsing = true;
+    auto strike = [this, all] {
+        GameManager* g = GameManager::Instance;
+        GameDataManager* d = GameDataManager::Instance;
+        d->AddItem(-1, 0, 0);
+        if (GameUI::Instance && GameUI::Instance->hammerTxt)
+            GameUI::Instance->hammerTxt->text = d->gameData.hammer.ToString();
+        for (Hexagon* h : all)
+            if (h->m_Img) h->m_Img->raycastTarget = false;
+        g->DelayCheckMove();
+        const int brokenNum = num, brokenShow = showNum;
+        for (Hexagon* h : all) {
+            if (h == this || h->num != brokenNum || !h->m_mapPoint) continue;
+            g->CreateBoomEffect(h->gameObject(), brokenNum);
+            g->CreateBreakHexagon(h->gameObject(), brokenNum, brokenShow);
+            h->m_mapPoint->RecycleHexagon();
+        }
+        PlaySfx("Hammer");
+        if (m_mapPoint) {
+            g->CreateBoomEffect(gameObject(), brokenNum);
+            g->CreateBreakHexagon(gameObject(), brokenNum, brokenShow);
+            m_mapPoint->RecycleHexagon();
+        }
+    };
+    if (HammerAnimation::Instance)
+        HammerAnimation::Instance->StartAnimation(this, strike);
+    else
+        strike();
+}
+
+void Hexagon::NumberTap() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    for (Hexagon* h : gm->BoardHexagons())
+        if (h->m_State != HexagonState::NONE) return;
+    if (UIManager::Instance) UIExtension::ActivateUI(UIManager::Instance->numberSelectUI);
+    if (NumberSelectUI::Instance) NumberSelectUI::Instance->SelectHexagon(this);
+}
+
+}  // namespace numivo

@@ -1,0 +1,77 @@
+#include "core/map_point.h"
+
+#include "core/game_manager.h"
+#include "core/hexagon.h"
+#include "platform/engine.h"
+#include "platform/physics2d.h"
+#include "platform/ui.h"
+
+namespace numivo {
+
+namespace {
+constexpr int kLayerRay = 8;
+constexpr int kLayerRay2 = 9;
+constexpr int kPreviewOrder = -1;
+constexpr int kCellOrder = -2;
+}  // namespace
+
+void MapPoint::SetUse(bool use) {
+    m_use = use;
+    gameObject()->SetLayer(use ? kLayerRay : kLayerRay2);
+}
+
+void MapPoint::SetPoint(int px, int py, int pindex) {
+    x = px;
+    y = py;
+    index = pindex;
+}
+
+void MapPoint::SetHexagon() {
+    if (!m_Hexagon) return;
+    SetUse(true);
+    m_Hexagon->transform().SetPosition(transform().position());
+    m_Hexagon->x = x;
+    m_Hexagon->y = y;
+    m_Hexagon->Merge();
+}
+
+void MapPoint::RecycleHexagon() {
+    SetUse(false);
+    Hexagon* h = m_Hexagon;
+    m_Hexagon = nullptr;
+    if (!h) return;
+    h->m_mapPoint = nullptr;
+    if (h->m_Img) h->m_Img->raycastTarget = false;
+    if (h->eventTrigger) h->eventTrigger->triggers.clear();
+    engine().tweens().Kill(h->gameObject()->id());
+    h->Recycle();
+}
+
+void MapPoint::Clear() {
+    fillTween.Kill();
+    if (m_Hexagon) RecycleHexagon();
+    if (y < 6 && m_Img) m_Img->fillAmount = 0;
+}
+
+void MapPoint::SetImage(const std::string& sprite, int showNum) {
+    if (m_TxtTmp) m_TxtTmp->text = std::to_string(showNum);
+    if (m_Img) m_Img->SetSprite(sprite);
+    if (m_Sorting) m_Sorting->sortingOrder = kPreviewOrder;
+}
+
+void MapPoint::ResetImage() {
+    if (m_TxtTmp) m_TxtTmp->text.clear();
+    if (m_Img && GameManager::Instance) {
+        m_Img->SetSprite(GameManager::Instance->mapSprite);
+        m_Img->color = Color::White();
+    }
+    if (m_Sorting) m_Sorting->sortingOrder = kCellOrder;
+}
+
+void MapPoint::FillTo(float amount, float duration) {
+    fillTween.Kill();
+    if (!m_Img) return;
+    fillTween = Tweens::DoFillAmount(m_Img, amount, duration);
+}
+
+}  // namespace numivo

@@ -1,0 +1,47 @@
+// One cell of the board: its column, row and index, the block in it, whether it is occupied, and
+// whether its block hangs from the ceiling (the settling pass's mark). Occupancy also picks the
+// cell's collision layer: "Ray" when occupied (or a ceiling cell), "Ray2" when free, so the
+// launcher's casts meet the board and its probe finds free cells.
+#pragma once
+
+#include <string>
+
+#include "platform/object.h"
+#include "platform/tween.h"
+
+namespace numivo {
+
+class Hexagon;
+class Image;
+class TextLabel;
+class Canvas;
+
+class MapPoint : public Component {
+public:
+    int x = 0, y = 0, index = 0;
+    TextLabel* m_TxtTmp = nullptr;  // the number of a landing preview
+    Image* m_Img = nullptr;         // the cell's picture; its fill shows or hides the cell
+    Canvas* m_Sorting = nullptr;    // draws a previewing cell above its neighbours
+    Hexagon* m_Hexagon = nullptr;
+    bool top = false;
+    Tween fillTween;
+
+    bool Use() const { return m_use; }
+    void SetUse(bool use);
+    void SetPoint(int x, int y, int index);
+    // The cell's block lands: the cell is occupied, the block snaps to it and starts merging.
+    void SetHexagon();
+    // Gives the cell's block back to its pool; the cell is free.
+    void RecycleHexagon();
+    void Clear();
+    // The landing preview: the shot's picture and number in the cell, drawn above its neighbours.
+    void SetImage(const std::string& sprite, int showNum);
+    void ResetImage();
+    // Tweens the cell's fill (0 hidden, 1 shown), replacing a running fill tween.
+    void FillTo(float amount, float duration);
+
+private:
+    bool m_use = false;
+};
+
+}  // namespace numivo

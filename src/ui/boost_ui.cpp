@@ -1,0 +1,9 @@
+#include "ui/boost_ui.h"
+
+namespace numivo {
+
+BoostUI* BoostUI::Instance = nullptr;
+
+void BoostUI::Init() { ++openings; }
+
+}  // namespace numivo

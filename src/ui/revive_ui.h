@@ -1,0 +1,22 @@
+// The revive offer at the end of a game (so far: the entry the game controller opens it with).
+#pragma once
+
+#include "platform/object.h"
+
+namespace numivo {
+
+class Hexagon;
+
+class ReviveUI : public Component {
+public:
+    static ReviveUI* Instance;
+    void Awake() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
+
+    void Init();
+    int openings = 0;
+};
+
+}  // namespace numivo

@@ -1,0 +1,58 @@
+// The screen registry: every screen is a scene object that is shown and hidden, never made at
+// run time. UIManager knows each screen and the list of open screens in the order they were
+// opened; UIExtension opens and closes screens and keeps that list current.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace numivo {
+
+class UIManager : public Component {
+public:
+    static UIManager* Instance;
+    void Awake() override;
+    void OnDestroy() override;
+
+    GameObject* titleUI = nullptr;
+    GameObject* settingUI = nullptr;
+    GameObject* coinShopUI = nullptr;
+    GameObject* exitUI = nullptr;
+    GameObject* boostUI = nullptr;
+    GameObject* gameUI = nullptr;
+    GameObject* continueUI = nullptr;
+    GameObject* pauseUI = nullptr;
+    GameObject* recordUI = nullptr;
+    GameObject* itemShopUI = nullptr;
+    GameObject* itemInfoUI = nullptr;
+    GameObject* numberSelectUI = nullptr;
+    GameObject* rewardUI = nullptr;
+    GameObject* reviveUI = nullptr;
+    GameObject* resultUI = nullptr;
+    GameObject* rateUI = nullptr;
+    GameObject* dailyUI = nullptr;
+    GameObject* dailyGetUI = nullptr;
+    GameObject* oneMoreUI = nullptr;
+    GameObject* noticeUI = nullptr;
+    GameObject* introUI = nullptr;
+
+    void Push(const std::string& target);
+    void Pop(const std::string& target);
+    std::string Peek() const;
+    const std::vector<std::string>& openScreens() const { return uiList; }
+
+private:
+    std::vector<std::string> uiList;
+};
+
+class UIExtension {
+public:
+    // Shows the screen above its siblings and adds it to the open list.
+    static void ActivateUI(GameObject* target);
+    // Hides the screen and takes it off the open list.
+    static void DeactivateUI(GameObject* target);
+};
+
+}  // namespace numivo
