@@ -24,6 +24,7 @@
 #include "shooter/sequence_manager.h"
 #include "shooter/shooter.h"
 #include "shooter/sound_manager.h"
+#include "shooter/vibration.h"
 #include "ui/boost_ui.h"
 #include "ui/game_ui.h"
 #include "ui/number_select_ui.h"
@@ -135,6 +136,7 @@ GameObject* BuildWall(Engine& engine, const char* name, GameObject* parent, floa
 
 void BuildGameScene(Engine& engine, SceneRefs& refs) {
     AddBoardSprites();
+    Vibration::Reset();  // found again by the advertising start-up of this scene
     PhysicsWorld2D& world = engine.physics();
     world.SetLayerName(kLayerRay, "Ray");
     world.SetLayerName(kLayerRay2, "Ray2");
