@@ -10,6 +10,7 @@
 #include "core/game_manager.h"
 #include "core/hexagon.h"
 #include "core/map.h"
+#include "core/map_point.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -55,6 +56,30 @@ void BM_SettlingPassFullBoard(benchmark::State& state) {
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(passes ? passes : 1);
 }
 BENCHMARK(BM_SettlingPassFullBoard);
+
+// A frame of play between shots: the board sinks, the warning is watched, the dead line checked.
+void BM_SteadyPlayFrame(benchmark::State& state) {
+    SetLogQuiet(true);
+    GameApp app(HeadlessConfig(), std::make_unique<MemoryPreferenceStore>(), nullptr);
+    app.Boot();
+    std::ostringstream out;
+    ScriptRunner runner(app, out);
+    std::string script;
+    for (int i = 10; i <= 34; ++i) script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
+    RunScript(runner, script);
+    GameManager* gm = GameManager::Instance;
+    gm->m_State = GameState::SHOOT;
+    gm->downSpeed = 0;  // stay in play however long the benchmark runs
+    for (int i = 0; i < 30; ++i) app.Step(1.0f / 60.0f);
+    std::uint64_t before = bench::AllocationCount(), frames = 0;
+    for (auto _ : state) {
+        app.Step(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+}
+BENCHMARK(BM_SteadyPlayFrame);
 
 // 2 lands under 2, 4, 8, 16, 32 hanging in a column of neighbours: five merges in a row, each with
 // its swell, effects and score, then the closing pass. Time per shot, from launch to rest, in 1/60 s

@@ -359,9 +359,19 @@ MapPoint* GameManager::GetMapPoint(int x, int y) const { return m_Map ? m_Map->G
 std::vector<Hexagon*> GameManager::BoardHexagons() const {
     std::vector<Hexagon*> out;
     if (!m_Map) return out;
+    out.reserve(35);
     for (int i = 0; i <= 34; ++i)
         if (MapPoint* p = m_Map->mapPoints[static_cast<std::size_t>(i)]; p && p->m_Hexagon) out.push_back(p->m_Hexagon);
     return out;
+}
+
+bool GameManager::AllBlocksAtRest() const {
+    if (!m_Map) return true;
+    for (int i = 0; i <= 34; ++i) {
+        MapPoint* p = m_Map->mapPoints[static_cast<std::size_t>(i)];
+        if (p && p->m_Hexagon && p->m_Hexagon->m_State != HexagonState::NONE) return false;
+    }
+    return true;
 }
 
 Color GameManager::EffectColorFor(int num) const { return effectColor[static_cast<std::size_t>(std::clamp(num, 0, 18))]; }
@@ -415,8 +425,7 @@ void GameManager::CheckMove() {
         if (tutorialState == 0) TutorialFirstSettle();
         return;
     }
-    for (Hexagon* h : BoardHexagons())
-        if (h->m_State != HexagonState::NONE) return;
+    if (!AllBlocksAtRest()) return;
     stateFlag = false;
     for (int y = 6; y >= 0; --y)
         for (int x = 0; x < 5; ++x)

@@ -159,6 +159,8 @@ public:
     const std::string& BlockSpriteFor(int num) const;
     // Every block now on the board, in cell order.
     std::vector<Hexagon*> BoardHexagons() const;
+    // No block on the board flies, rises or merges.
+    bool AllBlocksAtRest() const;
 
 private:
     // Rebuilds the saved game, if there is one to resume; false when a new game is due.

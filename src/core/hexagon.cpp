@@ -290,8 +290,7 @@ void Hexagon::HammerTap() {
 void Hexagon::NumberTap() {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
-    for (Hexagon* h : gm->BoardHexagons())
-        if (h->m_State != HexagonState::NONE) return;
+    if (!gm->AllBlocksAtRest()) return;
     if (UIManager::Instance) UIExtension::ActivateUI(UIManager::Instance->numberSelectUI);
     if (NumberSelectUI::Instance) NumberSelectUI::Instance->SelectHexagon(this);
 }
