@@ -1,7 +1,7 @@
 # The two commands that matter: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build-release build-debug play test bench format clean
+.PHONY: setup build-release build-debug play test bench fuzz format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,6 +22,24 @@ test: build-debug
 
 bench: build-release
 	./build/release/numivo_bench --benchmark_min_time=0.2
+
+# Each fuzz target runs for FUZZ_SECONDS on its seed corpus (fuzz/corpus/NAME, never written to);
+# what it finds goes to build/fuzz/corpus/NAME, a crashing input to build/fuzz/artifacts/NAME.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := decrypt game_data record_data
+fuzz:
+	@bash scripts/setup.sh --fuzz
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 '-DCMAKE_CXX_FLAGS_DEBUG=-g -O1' \
+	  -DNUMIVO_SANITIZE=ON -DNUMIVO_FUZZ=ON -DNUMIVO_BUILD_TESTS=OFF -DNUMIVO_BUILD_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t build/fuzz/artifacts/$$t; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  build/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/artifacts/$$t/ build/fuzz/corpus/$$t fuzz/corpus/$$t \
+	    > build/fuzz/$$t.log 2>&1 || { tail -n 40 build/fuzz/$$t.log; echo "fuzz: $$t failed"; exit 1; }; \
+	  grep -E '^Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' build/fuzz/$$t.log; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

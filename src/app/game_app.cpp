@@ -1,5 +1,9 @@
 #include "app/game_app.h"
 
+#include "app/board_commands.h"
+#include "app/data_commands.h"
+#include "ui/ui_manager.h"
+
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -72,8 +76,13 @@ void GameApp::RegisterDumpFields() {
     Engine* e = engine_.get();
     dump_.Set("time", [e] { return nlohmann::ordered_json(e->time().time); });
     dump_.Set("timeScale", [e] { return nlohmann::ordered_json(e->time().timeScale); });
-    // The open screens in the order they were opened; the screen registry fills this in.
-    dump_.Set("screens", [] { return nlohmann::ordered_json::array(); });
+    // The open screens in the order they were opened.
+    dump_.Set("screens", [] {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        if (UIManager::Instance)
+            for (const std::string& name : UIManager::Instance->openScreens()) list.push_back(name);
+        return list;
+    });
     SceneRefs* refs = &scene_;
     dump_.Set("active", [refs] {
         nlohmann::ordered_json names = nlohmann::ordered_json::array();
@@ -81,6 +90,8 @@ void GameApp::RegisterDumpFields() {
             if (s->activeInHierarchy()) names.push_back(s->name());
         return names;
     });
+    RegisterBoardDump(dump_);
+    RegisterDataDump(dump_, *e);
 }
 
 bool GameApp::CaptureToPng(const std::string& path, std::string& error) {

@@ -1,7 +1,11 @@
 #include "app/scene.h"
 
+#include "app/scene_board.h"
+
 #include <filesystem>
 
+#include "data/game_data_manager.h"
+#include "data/game_setting_manager.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
@@ -36,6 +40,12 @@ GameObject* MakeFullScreen(Engine& engine, const char* name, GameObject* parent)
 void BuildScene(Engine& engine, SceneRefs& refs) {
     Engine::BuildScope build(engine);
 
+    // The player's data and settings come first: components wake in creation order, and every
+    // other one may read them when it wakes.
+    GameObject* managers = engine.CreateObject("Managers");
+    managers->AddComponent<GameDataManager>();
+    managers->AddComponent<GameSettingManager>();
+
     GameObject* cameraObject = engine.CreateObject("Main Camera");
     refs.camera = cameraObject->AddComponent<Camera>();
     refs.camera->orthographicSize = 5;
@@ -53,6 +63,12 @@ void BuildScene(Engine& engine, SceneRefs& refs) {
     auto* backdrop = refs.background->AddComponent<Image>();
     backdrop->SetSprite("background");
     backdrop->raycastTarget = false;
+    // The backdrop is drawn below everything, the board's cells included.
+    auto* backdropLayer = refs.background->AddComponent<Canvas>();
+    backdropLayer->overrideSorting = true;
+    backdropLayer->sortingOrder = -10;
+
+    BuildGameScene(engine, refs);
 
     GameObject* version = engine.CreateObject("Version", refs.canvasObject);
     version->transform().SetAnchors({1, 0}, {1, 0});

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/board_commands.h"
+#include "app/data_commands.h"
 #include "app/game_app.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -28,7 +30,11 @@ std::string ScriptArgs::Rest(std::size_t skip) const {
     return rest_.substr(at, end - at + 1);
 }
 
-ScriptRunner::ScriptRunner(GameApp& app, std::ostream& out) : app_(app), out_(out) { AddBuiltInCommands(); }
+ScriptRunner::ScriptRunner(GameApp& app, std::ostream& out) : app_(app), out_(out) {
+    AddBuiltInCommands();
+    AddBoardCommands(*this, app);
+    AddDataCommands(*this, app);
+}
 
 void ScriptRunner::AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
 
