@@ -3,6 +3,7 @@
 // sequences, a broken block that leaves the screen, and the camera and beam decorations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,7 +24,6 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "shooter/break_hexagon.h"
-#include "shooter/coin_effect.h"
 #include "shooter/combo_effect.h"
 #include "shooter/combo_txt_effect.h"
 #include "shooter/hammer_animation.h"
