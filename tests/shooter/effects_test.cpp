@@ -24,6 +24,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "shooter/break_hexagon.h"
+#include "shooter/coin_effect.h"
 #include "shooter/combo_effect.h"
 #include "shooter/combo_txt_effect.h"
 #include "shooter/hammer_animation.h"
