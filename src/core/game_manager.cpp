@@ -38,7 +38,6 @@ GameManager* GameManager::Instance = nullptr;
 
 namespace {
 
-constexpr int kLayerRay = 8;
 
 SoundManager* Sound() { return SoundManager::Instance; }
 void PlaySfx(const char* name) {

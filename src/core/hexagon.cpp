@@ -231,7 +231,7 @@ void Hexagon::FindTop() {
     Tweens::DoMove(gameObject(), t->transform().position(), kRiseSpeed)
         .SetSpeedBased()
         .SetEase(Ease::Linear)
-        .OnComplete([this, t] {
+        .OnComplete([t] {
             PlaySfx("Block");
             t->SetHexagon();
             Vibration::Pulse();

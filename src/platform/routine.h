@@ -17,6 +17,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace numivo {
@@ -26,6 +27,10 @@ struct WaitForSeconds {
     float seconds = 0;
 };
 struct WaitUntil {
+    WaitUntil() = default;
+    template <class F>
+        requires std::is_invocable_r_v<bool, F&>
+    WaitUntil(F f) : condition(std::move(f)) {}
     std::function<bool()> condition;
 };
 struct EndOfFrame {};
