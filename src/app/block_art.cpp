@@ -72,6 +72,16 @@ std::string LauncherSvg() {
            "stroke-dasharray='18 12'/></svg>";
 }
 
+// The danger glow rising from the bottom of the screen.
+std::string WarningGlowSvg() {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='256' viewBox='0 0 64 256'>"
+           "<defs><linearGradient id='w' x1='0' y1='0' x2='0' y2='1'>"
+           "<stop offset='0' stop-color='#FF3B5C' stop-opacity='0'/>"
+           "<stop offset='0.7' stop-color='#FF3B5C' stop-opacity='0.22'/>"
+           "<stop offset='1' stop-color='#FF3B5C' stop-opacity='0.5'/></linearGradient></defs>"
+           "<rect width='64' height='256' fill='url(#w)'/></svg>";
+}
+
 }  // namespace
 
 std::string BlockSpriteName(int index) { return "block_" + std::to_string(index); }
@@ -82,6 +92,7 @@ void AddBoardSprites() {
     lib.Add("cell_empty", EmptyCellSvg());
     lib.Add("coin_badge", CoinSvg());
     lib.Add("launcher", LauncherSvg());
+    lib.Add("warning_glow", WarningGlowSvg());
 }
 
 }  // namespace numivo

@@ -191,8 +191,8 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
 
     GameObject* warningLine = Make(engine, "WaringLine", gameScreen, {10, 10}, {0, sv::warningLineY});
     GameObject* warningObj = MakeScreen(engine, "WaringObj", gameScreen, false);
-    auto* glow = Make(engine, "Glow", warningObj, {1080, 360}, {0, -780})->AddComponent<Image>();
-    glow->color = Color::Hex(0xFF3B5C, 0.22f);
+    auto* glow = Make(engine, "Glow", warningObj, {1080, 520}, {0, -700})->AddComponent<Image>();
+    glow->SetSprite("warning_glow");
     glow->raycastTarget = false;
     GameObject* lineObject = Make(engine, "Line1", gameScreen, {10, 10}, {0, sv::deadLineY});
     auto* line1 = lineObject->AddComponent<ParticleSystem>();

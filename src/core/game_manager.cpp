@@ -590,8 +590,8 @@ void GameManager::CreateGlowEffect(GameObject* hexaTran) {
 }
 
 void GameManager::CreateBreakHexagon(GameObject* hexaTran, int num, int showNum) {
-    GameObject* board = m_Map ? m_Map->gameObject() : mapParent;
-    BreakHexagon* e = Take(breakHexagonTemplate, board);
+    // On the board container, above the blocks it flies past.
+    BreakHexagon* e = Take(breakHexagonTemplate, mapParent);
     if (!e || !hexaTran) return;
     e->transform().SetPosition(hexaTran->transform().position());
     e->transform().SetLocalRotation(0);
