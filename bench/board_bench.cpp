@@ -26,6 +26,18 @@ GameAppConfig HeadlessConfig() {
     return c;
 }
 
+// The real scene, booted headless on a store in memory, with a runner for set-ups.
+struct HeadlessGame {
+    HeadlessGame() : app(HeadlessConfig(), std::make_unique<MemoryPreferenceStore>(), nullptr), runner((Boot(), app), out) {}
+    void Boot() {
+        SetLogQuiet(true);
+        app.Boot();
+    }
+    GameApp app;
+    std::ostringstream out;
+    ScriptRunner runner;
+};
+
 void RunScript(ScriptRunner& runner, const std::string& script) {
     std::istringstream in(script);
     runner.Run(in, "bench");
@@ -34,11 +46,8 @@ void RunScript(ScriptRunner& runner, const std::string& script) {
 // 35 blocks that all hang from the ceiling, no two equal neighbours: the pass marks them all and
 // moves nothing.
 void BM_SettlingPassFullBoard(benchmark::State& state) {
-    SetLogQuiet(true);
-    GameApp app(HeadlessConfig(), std::make_unique<MemoryPreferenceStore>(), nullptr);
-    app.Boot();
-    std::ostringstream out;
-    ScriptRunner runner(app, out);
+    HeadlessGame game;
+    ScriptRunner& runner = game.runner;
     std::string script;
     for (int i = 0; i <= 34; ++i) {
         int x = i % 5, y = i / 5;
@@ -59,11 +68,9 @@ BENCHMARK(BM_SettlingPassFullBoard);
 
 // A frame of play between shots: the board sinks, the warning is watched, the dead line checked.
 void BM_SteadyPlayFrame(benchmark::State& state) {
-    SetLogQuiet(true);
-    GameApp app(HeadlessConfig(), std::make_unique<MemoryPreferenceStore>(), nullptr);
-    app.Boot();
-    std::ostringstream out;
-    ScriptRunner runner(app, out);
+    HeadlessGame game;
+    GameApp& app = game.app;
+    ScriptRunner& runner = game.runner;
     std::string script;
     for (int i = 10; i <= 34; ++i) script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
     RunScript(runner, script);
@@ -85,11 +92,9 @@ BENCHMARK(BM_SteadyPlayFrame);
 // its swell, effects and score, then the closing pass. Time per shot, from launch to rest, in 1/60 s
 // frames without drawing.
 void BM_FiveStepChain(benchmark::State& state) {
-    SetLogQuiet(true);
-    GameApp app(HeadlessConfig(), std::make_unique<MemoryPreferenceStore>(), nullptr);
-    app.Boot();
-    std::ostringstream out;
-    ScriptRunner runner(app, out);
+    HeadlessGame game;
+    GameApp& app = game.app;
+    ScriptRunner& runner = game.runner;
     GameManager* gm = GameManager::Instance;
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;

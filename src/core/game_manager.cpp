@@ -455,30 +455,24 @@ void GameManager::CheckMove() {
     if (m_State != GameState::ITEM && m_State != GameState::PAUSE) m_State = GameState::SHOOT;
 }
 
+void GameManager::BreakCell(MapPoint* p) {
+    if (!Holds(p)) return;
+    Hexagon* h = p->m_Hexagon;
+    CreateBoomEffect(h->gameObject(), h->num);
+    CreateBreakHexagon(h->gameObject(), h->num, h->showNum);
+    p->RecycleHexagon();
+}
+
 void GameManager::BreakLine(int y) {
-    for (int x = 0; x < 5; ++x) {
-        MapPoint* p = GetMapPoint(x, y);
-        if (!Holds(p)) continue;
-        Hexagon* h = p->m_Hexagon;
-        CreateBoomEffect(h->gameObject(), h->num);
-        CreateBreakHexagon(h->gameObject(), h->num, h->showNum);
-        p->RecycleHexagon();
-    }
+    for (int x = 0; x < 5; ++x) BreakCell(GetMapPoint(x, y));
 }
 
 void GameManager::BreakLine(int x, int y) {
-    std::vector<int> columns{x};
-    if (x == 0) columns = {0, 2, 4};
-    if (x == 1) columns = {1, 3};
-    if (x == 2) columns = {2, 4};
-    for (int c : columns) {
-        MapPoint* p = GetMapPoint(c, y);
-        if (!Holds(p)) continue;
-        Hexagon* h = p->m_Hexagon;
-        CreateBoomEffect(h->gameObject(), h->num);
-        CreateBreakHexagon(h->gameObject(), h->num, h->showNum);
-        p->RecycleHexagon();
-    }
+    // The cell and those of its column parity to its right.
+    static constexpr int kColumns[5][3] = {{0, 2, 4}, {1, 3, -1}, {2, 4, -1}, {3, -1, -1}, {4, -1, -1}};
+    if (x < 0 || x > 4) return;
+    for (int c : kColumns[x])
+        if (c >= 0) BreakCell(GetMapPoint(c, y));
 }
 
 void GameManager::FindBreakLine() {

@@ -172,6 +172,8 @@ private:
     Routine CollectionRoutine();
     void ReadMarkers();
     void ApplyBestScoreRule();
+    // Breaks the cell's block, if any, with its burst and flying piece; no score.
+    void BreakCell(MapPoint* p);
 };
 
 }  // namespace numivo
