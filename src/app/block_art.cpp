@@ -82,6 +82,20 @@ std::string WarningGlowSvg() {
            "<rect width='64' height='256' fill='url(#w)'/></svg>";
 }
 
+std::string AimDotSvg() {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32' viewBox='0 0 32 32'>"
+           "<circle cx='16' cy='16' r='13' fill='#FFFFFF'/></svg>";
+}
+
+// A fingertip pressing down, with a ring where it touches.
+std::string TouchHintSvg() {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='150' height='150' viewBox='0 0 150 150'>"
+           "<circle cx='60' cy='46' r='30' fill='none' stroke='#FFFFFF' stroke-opacity='0.55' stroke-width='6'/>"
+           "<path d='M52 46 a8 8 0 0 1 16 0 v34 l22 -6 a10 10 0 0 1 12 8 l4 28 a22 22 0 0 1 -6 18 l-10 10 "
+           "h-40 l-20 -34 a8 8 0 0 1 12 -10 l10 10 z' fill='#FFFFFF' stroke='#2B2D6E' stroke-width='5' "
+           "stroke-linejoin='round'/></svg>";
+}
+
 }  // namespace
 
 std::string BlockSpriteName(int index) { return "block_" + std::to_string(index); }
@@ -93,6 +107,8 @@ void AddBoardSprites() {
     lib.Add("coin_badge", CoinSvg());
     lib.Add("launcher", LauncherSvg());
     lib.Add("warning_glow", WarningGlowSvg());
+    lib.Add("aim_dot", AimDotSvg());
+    lib.Add("touch_hint", TouchHintSvg());
 }
 
 }  // namespace numivo

@@ -1,5 +1,6 @@
 #include "app/board_commands.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "shooter/shooter.h"
 
 namespace numivo {
+
+void AddLauncherCommands(ScriptRunner& runner, GameApp& app);
 
 namespace {
 
@@ -89,6 +92,53 @@ void AddBoardCommands(ScriptRunner& runner, GameApp& app) {
                                        runner.StepFrames(1);
                                        return {};
                                    }});
+    AddLauncherCommands(runner, app);
+}
+
+namespace {
+
+// A screen point (view pixels) of a world point on the game's plane.
+Vec2 ScreenOf(GameApp& app, Vec3 world) {
+    Camera* cam = app.engine().mainCamera();
+    return cam ? cam->WorldToScreen().Apply({world.x, world.y}) : Vec2{};
+}
+
+}  // namespace
+
+void AddLauncherCommands(ScriptRunner& runner, GameApp& app) {
+    runner.AddCommand("shoot", {1, 1, "shoot DEGREES", [&runner, &app](const ScriptArgs& a) -> std::string {
+                                    double degrees = 0;
+                                    if (!ScriptRunner::ParseNumber(a[0], degrees) || degrees < -360 || degrees > 360)
+                                        return "expects an aim angle in degrees (90 is straight up), got '" + a[0] + "'";
+                                    Shooter* shooter = Shooter::Instance;
+                                    if (!shooter) return "the scene has no launcher";
+                                    // Press on the launcher, drag three units out along the angle, release.
+                                    Vec3 from = shooter->transform().position();
+                                    double rad = degrees * 3.14159265358979 / 180.0;
+                                    Vec3 to{from.x + 3.0f * static_cast<float>(std::cos(rad)),
+                                            from.y + 3.0f * static_cast<float>(std::sin(rad)), from.z};
+                                    InputState& in = app.engine().input();
+                                    in.QueuePointerDown(ScreenOf(app, from));
+                                    runner.StepFrames(1);
+                                    in.QueuePointerMove(ScreenOf(app, to));
+                                    runner.StepFrames(1);
+                                    in.QueuePointerUp(ScreenOf(app, to));
+                                    runner.StepFrames(1);
+                                    return {};
+                                }});
+    runner.AddCommand("launcher", {2, 2, "launcher CURRENT NEXT", [](const ScriptArgs& a) -> std::string {
+                                       long long current = 0, next = 0;
+                                       if (!ScriptRunner::ParseWhole(a[0], current) || current < 0 || current > kHighestNum ||
+                                           !ScriptRunner::ParseWhole(a[1], next) || next < 0 || next > kHighestNum)
+                                           return "expects two block numbers (exponents) from 0 to " +
+                                                  std::to_string(kHighestNum) + ", got '" + a[0] + " " + a[1] + "'";
+                                       Shooter* shooter = Shooter::Instance;
+                                       if (!shooter) return "the scene has no launcher";
+                                       shooter->currentNum = static_cast<int>(current);
+                                       shooter->nextNum = static_cast<int>(next);
+                                       shooter->UpdateDisplays();
+                                       return {};
+                                   }});
 }
 
 void RegisterBoardDump(DumpRegistry& dump) {
@@ -112,6 +162,11 @@ void RegisterBoardDump(DumpRegistry& dump) {
                              {"coin", h->hasCoin}});
         }
         return cells;
+    });
+    dump.Set("launcher", [] {
+        Shooter* s = Shooter::Instance;
+        if (!s) return json(nullptr);
+        return json{{"current", s->currentNum}, {"next", s->nextNum}, {"numRange", s->numRange}, {"coin", s->hasCoin}};
     });
 }
 

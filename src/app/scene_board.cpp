@@ -9,6 +9,7 @@
 #include "app/effect_templates.h"
 #include "app/game_sounds.h"
 #include "app/scene_values.h"
+#include "app/start_bridge.h"
 #include "core/dead_line.h"
 #include "core/game_manager.h"
 #include "core/hexagon.h"
@@ -19,6 +20,7 @@
 #include "platform/particles.h"
 #include "platform/physics2d.h"
 #include "platform/sprite.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 #include "shooter/pool_manager.h"
 #include "shooter/sequence_manager.h"
@@ -114,8 +116,9 @@ void BuildCells(Engine& engine, Map* map) {
         if (i > 34) p->m_Img->fillAmount = 0;  // the ceiling is never drawn
         p->m_TxtTmp = MakeText(engine, "Num", go, {124, 80}, {0, 2}, 46);
         p->m_TxtTmp->color = Color::White().WithAlpha(0.9f);
-        auto* col = go->AddComponent<CircleCollider2D>();
-        col->radius = sv::cellColliderRadius;
+        // Hexagons that tile the board without gaps: a cast meets a cell on one of its six faces,
+        // so the probe along that face's normal always finds the neighbour on that side.
+        go->AddComponent<PolygonCollider2D>()->SetRegular(6, sv::cellColliderRadius, 0);
         map->mapPoints[static_cast<std::size_t>(i)] = p;
     }
 }
@@ -213,13 +216,36 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     GameObject* radiusPoint = engine.CreateObject("RadiusPoint");
     radiusPoint->transform().SetPosition({sv::blockRadius, 0, 0});
 
-    // The launcher's stand.
+    // The launcher: its stand, the block waiting in it (it rises into place after each shot), the
+    // aim dots, and the drag hint that shows where to pull at the start of a game.
     GameObject* launcher = Make(engine, "Shooter", gameScreen, {220, 220}, {0, sv::launcherY});
-    auto* shooter = launcher->AddComponent<Shooter>();
-    shooter->launchPoint = launcher;
     auto* stand = launcher->AddComponent<Image>();
     stand->SetSprite("launcher");
     stand->raycastTarget = false;
+    auto* shooter = launcher->AddComponent<Shooter>();
+    shooter->m_camera = refs.camera;
+    GameObject* holder = Make(engine, "Holder", launcher, {134, 116});
+    holder->AddComponent<RectMask2D>();
+    GameObject* current = Make(engine, "CurrentBlock", holder, {134, 116});
+    shooter->currentBlockRectTran = current;
+    shooter->currentBlockImg = current->AddComponent<Image>();
+    shooter->currentBlockImg->SetSprite(BlockSpriteName(0));
+    shooter->currentBlockImg->raycastTarget = false;
+    shooter->currentBlockTxtTmp = MakeText(engine, "Num", current, {124, 80}, {0, 2}, 46, "2");
+    shooter->currentBlockTxtTmp->outlineColor = Color::Hex(0x10122e, 0.55f);
+    shooter->currentBlockTxtTmp->outlineWidth = 3;
+    GameObject* shotCoin = Make(engine, "Coin", current, {34, 34}, {38, 34});
+    shooter->coinImg = shotCoin->AddComponent<Image>();
+    shooter->coinImg->SetSprite("coin_badge");
+    shooter->coinImg->raycastTarget = false;
+    shotCoin->SetActive(false);
+
+    GameObject* hint = Make(engine, "TouchHint", gameScreen, {150, 150}, {-190, sv::launcherY + 330});
+    auto* hand = hint->AddComponent<Image>();
+    hand->SetSprite("touch_hint");
+    hand->raycastTarget = false;
+    Tweens::DoScale(hint, 0.85f, 0.6f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetUnscaled();
+    hint->SetActive(false);
 
     // Head-up counters.
     GameObject* hud = Make(engine, "Hud", gameScreen, {1080, 200}, {0, 860});
@@ -236,7 +262,15 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     coinImage->raycastTarget = false;
     gameUI->coinTxt = MakeText(engine, "Value", gCoin, {200, 60}, {50, 0}, 40, "0");
     gameUI->coinTxt->alignment = TextAlign::MiddleLeft;
-    GameObject* gNext = Make(engine, "Next", gameScreen, {200, 80}, {300, sv::launcherY});
+    // The next-number preview beside the launcher (shown while the preview is unlocked).
+    GameObject* gNext = Make(engine, "Next", gameScreen, {200, 200}, {300, sv::launcherY});
+    MakeText(engine, "Label", gNext, {200, 40}, {0, 70}, 26, "NEXT")->color = Color::White().WithAlpha(0.6f);
+    GameObject* nextBlock = Make(engine, "Block", gNext, {100, 87}, {0, -10});
+    shooter->nextBlockImg = nextBlock->AddComponent<Image>();
+    shooter->nextBlockImg->SetSprite(BlockSpriteName(0));
+    shooter->nextBlockImg->raycastTarget = false;
+    shooter->nextBlockTxtTmp = MakeText(engine, "Num", nextBlock, {94, 60}, {0, 2}, 34, "");
+    gNext->SetActive(false);
 
     // ---- the screens the game hands over to (their contents come with the screens)
     auto screen = [&](const char* name) {
@@ -284,6 +318,8 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     gm->g_bestScore = gBest;
     gm->g_nextBlock = gNext;
     gm->g_coin = gCoin;
+    gm->touchImage = hint;
+    gm->touchTran = hint;
     gm->hexagonTemplate = hexagonTemplate;
     gm->mergeEffectTemplate = fx.merge;
     gm->comboEffectTemplate = fx.combo;
@@ -302,6 +338,7 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     gm->firstUp = sv::firstUp;
     gm->mergeUp = sv::mergeUp;
     gm->radiusControl = sv::radiusControl;
+    managers->AddComponent<StartBridge>();
     (void)kLayoutPerWorld;
 }
 

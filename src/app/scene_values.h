@@ -24,9 +24,11 @@ inline constexpr float boardScale = 1.46f;
 inline constexpr float boardOffsetY = 30.0f;
 // Markers (world units): one unit of length, and the radius of a block in casts.
 inline constexpr float normalLength = 1.0f;
-inline constexpr float blockRadius = 0.33f;
-// Cell colliders, in the board's design units (a row is 120).
-inline constexpr float cellColliderRadius = 54.0f;
+// A shot's circle is narrower than its picture, so that it slips up a free column between blocks.
+inline constexpr float blockRadius = 0.23f;
+// Cell colliders: hexagons with this corner radius, in the board's design units (a row is 120),
+// tile the board exactly.
+inline constexpr float cellColliderRadius = 69.28f;
 inline constexpr float blockColliderRadius = 50.0f;
 // Below this height (layout units from the screen centre) the lowest row is in danger.
 inline constexpr float warningLineY = -380.0f;

@@ -294,7 +294,7 @@ Hexagon* GameManager::CreateHexagon(MapPoint* mapPoint, int num, Vec2 /*force*/,
     Hexagon* h = Take(hexagonTemplate, mapParent);
     if (!h || !mapPoint) return h;
     h->transform().SetLocalScale(1);
-    if (m_Shooter && m_Shooter->launchPoint) h->transform().SetPosition(m_Shooter->launchPoint->transform().position());
+    if (m_Shooter) h->transform().SetPosition(m_Shooter->transform().position());
     h->first = false;
     if (h->m_col) h->m_col->isTrigger = false;
     h->m_mapPoint = mapPoint;

@@ -20,6 +20,7 @@ class Map;
 class MapPoint;
 class Hexagon;
 class Shooter;
+class Image;
 class ParticleSystem;
 class MergeEffect;
 class ComboEffect;
@@ -68,10 +69,16 @@ public:
     std::string mapSprite;
     std::array<std::string, 19> blockSprites;
     std::array<Color, 19> effectColor;
-    // The tutorial's objects (its own issue fills them).
+    // The tutorial's overlay and the drag hint.
     GameObject* tutorial = nullptr;
     GameObject* touchImage = nullptr;
     GameObject* touchTran = nullptr;
+    GameObject* skipBtn = nullptr;
+    GameObject* g_tutorialInfo = nullptr;
+    GameObject* tutorialInfo2 = nullptr;
+    GameObject* goodjob = nullptr;
+    std::array<GameObject*, 5> targetRectTrans{};
+    std::array<Image*, 5> targetImages{};
 
     // ---- state of the current game
     GameState m_State = GameState::NONE;
@@ -126,8 +133,14 @@ public:
     MapPoint* GetMapPoint(int index) const;
     MapPoint* GetMapPoint(int x, int y) const;
     void SaveProgress();
-    // The tutorial's board and first shot.
+    // The tutorial: its board and first shot, a resting block, its two buttons.
     void TutorialOneSet();
+    Hexagon* CreateTutorialHexagon(int num, int index);
+    void SkipBtn();
+    void TutorialBtn();
+    // The tutorial's landing check; false when the shot missed the marked cells (the block is
+    // taken away and the player shoots again).
+    bool TutorialLanding(Hexagon* hexagon);
     void ShowAdDelay();
     void ShowAdTrue();
 

@@ -8,7 +8,5 @@ namespace numivo {
 bool GameManager::ResumeSavedGame() { return false; }
 void GameManager::ClearSavedGame() {}
 void GameManager::SaveProgress() {}
-void GameManager::TutorialOneSet() { tutorialState = 0; }
-void GameManager::TutorialFirstSettle() {}
 
 }  // namespace numivo

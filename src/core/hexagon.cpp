@@ -89,6 +89,7 @@ void Hexagon::Arrive() {
         Move();
         return;
     }
+    if (gm && gm->tutorialPlay && gm->tutorialState == 0 && !gm->TutorialLanding(this)) return;
     if (gm) gm->MapUp(gm->firstUp);
     first = true;
     DeactivateRb();

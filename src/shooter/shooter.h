@@ -1,32 +1,100 @@
-// The launcher at the bottom of the play area (so far: the numbers it holds, where it stands and
-// the flag that makes it ignore the touch in progress; aiming and drawing numbers come with it).
+// The launcher at the bottom of the play area. While the game waits for a shot it turns the
+// player's drag into an aim between 20° and 160°, sweeps a block-sized circle up the field with
+// bounces off the side walls, finds the free cell the block would come to rest in, previews the
+// number there and draws a marching dotted line; a release launches the current block along that
+// path. It also holds the two shot numbers: the current one, shown in the launcher, and the next,
+// drawn at random from the game's range, with a rare coin block.
 #pragma once
 
+#include <array>
+#include <vector>
+
+#include "platform/math.h"
 #include "platform/object.h"
+#include "platform/physics2d.h"
+#include "platform/tween.h"
 
 namespace numivo {
+
+class Camera;
+class Image;
+class TextLabel;
+class MapPoint;
 
 class Shooter : public Component {
 public:
     static Shooter* Instance;
-    void Awake() override { Instance = this; }
-    void OnDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
+    static constexpr int kDots = 50;
+    static constexpr int kSweeps = 20;
 
-    int currentNum = 0;
-    int nextNum = 0;
-    int numRange = 5;
-    bool currentCoin = false;
-    // Set by whatever takes the screen over during play: the touch in progress neither aims nor
-    // launches.
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- aiming
+    Camera* m_camera = nullptr;
+    Vec2 direction;
+    float degree = 0;
+    bool canShoot = false;
+    // The touch in progress (or the next one, when no finger is down) belongs to the interface and
+    // neither aims nor launches until it ends.
     bool uiTouch = false;
-    // Where shot blocks start.
-    GameObject* launchPoint = nullptr;
+    RaycastHit2D hit;
+    RaycastHit2D hit2;
+    Vec2 previousHitPoint;
+    MapPoint* currentMapPoint = nullptr;
+    MapPoint* previousMapPoint = nullptr;
+    Vec3 arrivalPoint;
+    std::vector<Vec3> movePoint;
+    std::vector<Vec2> dotPoints;
+    std::array<Image*, kDots> dots{};
+    float timeStamp = 0;
+    float dotMove = 0;
+    int lineCount = 0;
+    float power = 20;
+    // The aim dot's picture and size (layout units).
+    std::string dotSprite = "aim_dot";
+    float dotSize = 22;
 
-    void Init();
-    void Clear();
+    // ---- shot numbers
+    int numRange = 5;
+    int currentNum = 0;
+    int currentShowNum = 0;
+    int nextNum = -1;
+    int nextShowNum = 0;
+    bool hasCoin = false;
+    GameObject* currentBlockRectTran = nullptr;
+    Image* currentBlockImg = nullptr;
+    TextLabel* currentBlockTxtTmp = nullptr;
+    Image* coinImg = nullptr;
+    Image* nextBlockImg = nullptr;
+    TextLabel* nextBlockTxtTmp = nullptr;
+
     void PrepareDot();
+    void Clear();
+    void Init();
+    void SetHexagon();
+    // Shows the current and next numbers; the current block rises into the launcher.
+    void UpdateDisplays();
+
+    // The steps of aiming, reachable from tests.
+    void MobileControl();
+    void TouchMove(Vec2 screenPosition);
+    void TouchUp();
+    void DrawLine();
+    void SetDotPoint(Vec2 start, Vec2 end);
+    void DrawDotLine();
+    void ClearDotLine();
+    void OffDot();
+    void ClearLine();
+    // Aims at the drag hint (no finger down, hint shown).
+    void AimAtHint();
+    Vec2 LauncherPosition() const;
+    // The aim rule: strictly between 20° and 160° (90° is straight up).
+    static bool AimAccepted(float degree) { return degree > 20 && degree < 160; }
+
+private:
+    Tween displayTween_;
 };
 
 }  // namespace numivo

@@ -19,8 +19,11 @@ namespace numivo::testing {
 
 class BoardFixture : public GameFixture {
 protected:
+    // A player past the tutorial, at the start of a game.
     void SetUp() override {
-        GameFixture::SetUp();
+        auto store = std::make_unique<MemoryPreferenceStore>();
+        store->SetString("tutorial", "True");
+        Boot(std::move(store));
         gm = GameManager::Instance;
         ASSERT_NE(gm, nullptr);
         sounds.clear();
