@@ -6,6 +6,7 @@ namespace numivo {
 
 void InputState::Reset() {
     queue_.clear();
+    head_ = 0;
     for (KeyState& k : keys_) k = {};
     if (touchActive_ && phase_ != TouchPhase::Ended && phase_ != TouchPhase::Canceled) {
         // A held pointer is cancelled, so nothing treats it as a release on a target.
@@ -24,8 +25,8 @@ void InputState::BeginFrame() {
     bool moved = false;
     std::array<bool, static_cast<std::size_t>(Key::Count)> keyChanged{};
 
-    while (!queue_.empty()) {
-        const InputEvent& e = queue_.front();
+    while (head_ < queue_.size()) {
+        const InputEvent& e = queue_[head_];
         switch (e.type) {
             case InputEvent::Type::PointerDown:
                 if (pointerChanged) goto next_frame;
@@ -65,9 +66,16 @@ void InputState::BeginFrame() {
                 break;
             }
         }
-        queue_.pop_front();
+        ++head_;
     }
 next_frame:
+    if (head_ == queue_.size()) {
+        queue_.clear();
+        head_ = 0;
+    } else if (head_ >= 64) {
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
     if (touchActive_ && !pointerChanged) {
         phase_ = (moved && position_ != previousPosition_) ? TouchPhase::Moved : TouchPhase::Stationary;
     }

@@ -9,7 +9,7 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -88,7 +88,10 @@ private:
     struct KeyState {
         bool held = false, down = false, up = false;
     };
-    std::deque<InputEvent> queue_;
+    // Events in arrival order; those before head_ are applied. A vector, not a deque, so that a
+    // steady stream of events reuses its storage instead of allocating.
+    std::vector<InputEvent> queue_;
+    std::size_t head_ = 0;
     std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
     bool touchActive_ = false;  // a touch exists this frame (down, or ended this frame)
     TouchPhase phase_ = TouchPhase::Ended;

@@ -1,0 +1,97 @@
+// The launcher's aim pass, which runs every frame while the player drags: at its worst (twenty
+// sweeps between the walls), and a whole frame of the real scene while aiming at a busy board.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "alloc_counter.h"
+#include "app/game_app.h"
+#include "app/script_runner.h"
+#include "core/game_manager.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "shooter/shooter.h"
+
+namespace numivo {
+namespace {
+
+struct AimingGame {
+    AimingGame() {
+        SetLogQuiet(true);
+        GameAppConfig c;
+        c.seed = 7;
+        c.clockStart = LocalDateTime{2026, 12, 22, 12, 0, 0};
+        c.audio = AudioMode::None;
+        auto store = std::make_unique<MemoryPreferenceStore>();
+        store->SetString("tutorial", "True");
+        app = std::make_unique<GameApp>(c, std::move(store), nullptr);
+        app->Boot();
+        runner = std::make_unique<ScriptRunner>(*app, out);
+        for (int i = 0; i < 3; ++i) app->Step(1.0f / 60.0f);
+    }
+    void Script(const std::string& text) {
+        std::istringstream in(text);
+        runner->Run(in, "bench");
+    }
+    Vec2 ScreenAt(double degrees) {
+        Vec3 from = Shooter::Instance->transform().position();
+        double rad = degrees * 3.14159265358979 / 180.0;
+        return app->engine().mainCamera()->WorldToScreen().Apply(
+            {from.x + 3 * static_cast<float>(std::cos(rad)), from.y + 3 * static_cast<float>(std::sin(rad))});
+    }
+    std::ostringstream out;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<ScriptRunner> runner;
+};
+
+void Report(benchmark::State& state, std::uint64_t before, std::uint64_t count) {
+    state.counters["allocs/iter"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(count ? count : 1);
+}
+
+// Nearly flat, so the circle bounces between the walls all twenty times before reaching the board.
+void BM_AimPassTwentySweeps(benchmark::State& state) {
+    AimingGame game;
+    Shooter* shooter = Shooter::Instance;
+    GameManager::Instance->m_State = GameState::SHOOT;
+    shooter->direction = Vec2{std::cos(21.0f * 3.14159265f / 180), std::sin(21.0f * 3.14159265f / 180)};
+    shooter->DrawLine();
+    std::uint64_t before = bench::AllocationCount(), n = 0;
+    for (auto _ : state) {
+        shooter->DrawLine();
+        ++n;
+    }
+    Report(state, before, n);
+    state.counters["bounces"] = static_cast<double>(shooter->movePoint.size());
+}
+BENCHMARK(BM_AimPassTwentySweeps);
+
+// A finger held down and swinging the aim over a board of 25 blocks: input, the aim pass, the
+// preview and the dots, the sinking board, everything but drawing.
+void BM_AimingFrameBusyBoard(benchmark::State& state) {
+    AimingGame game;
+    std::string script;
+    for (int i = 10; i <= 34; ++i) script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
+    game.Script(script);
+    GameManager::Instance->m_State = GameState::SHOOT;
+    GameManager::Instance->downSpeed = 0;
+    InputState& in = game.app->engine().input();
+    in.QueuePointerDown(game.ScreenAt(80));
+    game.app->Step(1.0f / 60.0f);
+    double angle = 40;
+    std::uint64_t before = bench::AllocationCount(), n = 0;
+    for (auto _ : state) {
+        angle = angle > 140 ? 40 : angle + 0.5;
+        in.QueuePointerMove(game.ScreenAt(angle));
+        game.app->Step(1.0f / 60.0f);
+        ++n;
+    }
+    Report(state, before, n);
+}
+BENCHMARK(BM_AimingFrameBusyBoard);
+
+}  // namespace
+}  // namespace numivo
