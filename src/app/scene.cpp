@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/game_progress_manager.h"
 #include "data/game_data_manager.h"
 #include "data/game_setting_manager.h"
 #include "platform/camera.h"
@@ -45,6 +46,7 @@ void BuildScene(Engine& engine, SceneRefs& refs) {
     GameObject* managers = engine.CreateObject("Managers");
     managers->AddComponent<GameDataManager>();
     managers->AddComponent<GameSettingManager>();
+    managers->AddComponent<GameProgressManager>();
 
     GameObject* cameraObject = engine.CreateObject("Main Camera");
     refs.camera = cameraObject->AddComponent<Camera>();
