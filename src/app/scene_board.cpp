@@ -8,6 +8,7 @@
 #include "app/block_art.h"
 #include "app/effect_templates.h"
 #include "app/game_sounds.h"
+#include "app/scene_tutorial.h"
 #include "app/scene_values.h"
 #include "app/start_bridge.h"
 #include "core/dead_line.h"
@@ -340,6 +341,7 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     gm->radiusControl = sv::radiusControl;
     managers->AddComponent<StartBridge>();
     (void)kLayoutPerWorld;
+    BuildTutorialOverlay(engine, gameScreen, gm);
 }
 
 }  // namespace numivo

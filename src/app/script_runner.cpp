@@ -38,6 +38,27 @@ ScriptRunner::ScriptRunner(GameApp& app, std::ostream& out) : app_(app), out_(ou
 
 void ScriptRunner::AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
 
+namespace {
+
+// An object by its path from a root ("Canvas/GameUI/Tutorial/SkipBtn"), or else by a path that
+// starts further down ("Tutorial/SkipBtn"): the shallowest object under which the path leads
+// somewhere, so scripts need not spell out the canvas and screens around a button.
+GameObject* FindByPath(const Engine& engine, const std::string& path) {
+    if (GameObject* go = engine.Find(path)) return go;
+    std::vector<const GameObject*> level(engine.roots().begin(), engine.roots().end());
+    while (!level.empty()) {
+        std::vector<const GameObject*> next;
+        for (const GameObject* o : level) {
+            if (GameObject* go = o->Find(path)) return go;
+            next.insert(next.end(), o->children().begin(), o->children().end());
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool ScriptRunner::ParseNumber(const std::string& text, double& out) {
     if (text.empty()) return false;
     const char* begin = text.data();
@@ -95,7 +116,7 @@ void ScriptRunner::AddBuiltInCommands() {
                           }});
     AddCommand("press", {1, -1, "press PATH", [this](const ScriptArgs& a) -> std::string {
                              std::string path = a.Rest(0);
-                             GameObject* go = app_.engine().Find(path);
+                             GameObject* go = FindByPath(app_.engine(), path);
                              if (!go) return "no object '" + path + "'";
                              Camera* cam = app_.engine().mainCamera();
                              if (!cam) return "the scene has no camera";

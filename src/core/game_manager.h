@@ -79,6 +79,8 @@ public:
     GameObject* goodjob = nullptr;
     std::array<GameObject*, 5> targetRectTrans{};
     std::array<Image*, 5> targetImages{};
+    // The final panel's button; it shows and hides with the info panels.
+    GameObject* tutorialBtn = nullptr;
 
     // ---- state of the current game
     GameState m_State = GameState::NONE;
@@ -181,6 +183,7 @@ private:
     void ClearSavedGame();
     // The tutorial's first settling: its panels and praise.
     void TutorialFirstSettle();
+    void ShowTutorialPanels(bool on);
     Routine BestScoreRoutine();
     Routine CollectionRoutine();
     void ReadMarkers();

@@ -1,0 +1,18 @@
+// The tutorial's overlay on the game screen: the aiming prompt, the skip button, the two info
+// panels with the final "LET'S PLAY" button, the "GOOD JOB!" banner, and five pulsing target
+// markers on the board. Everything starts hidden; the game controller shows it while a new player's
+// first game runs.
+#pragma once
+
+namespace numivo {
+
+class Engine;
+class GameObject;
+class GameManager;
+
+// Builds the overlay "Tutorial" as the last child of the game screen (so it draws above the board
+// and the launcher), the markers inside the board's Map object (so they share the cells' frame),
+// and hands them all to the game controller.
+void BuildTutorialOverlay(Engine& engine, GameObject* gameScreen, GameManager* gm);
+
+}  // namespace numivo

@@ -1,0 +1,245 @@
+// A new player's first game: the scripted board, the one shot into the marked cells, a miss that
+// shrinks away, the skip button, and the final button that ends the tutorial for good. Driven
+// through the real scene and the runner's own pointer commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "board_fixture.h"
+#include "core/map.h"
+#include "data/game_data_manager.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "shooter/pool_manager.h"
+#include "shooter/shooter.h"
+
+using namespace numivo;
+using numivo::testing::BoardFixture;
+
+namespace {
+
+class Tutorial : public BoardFixture {
+protected:
+    // A first start: nothing stored yet.
+    void SetUp() override {
+        Boot();
+        gm = GameManager::Instance;
+        ASSERT_NE(gm, nullptr);
+        sounds.clear();
+        SoundManager::Instance->onPlayed = [this](const std::string& name) { sounds.push_back(name); };
+        Run("frames 1");
+    }
+
+    static std::string TutorialBoard(const char* topRow) {
+        return Picture(
+            {topRow, ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."});
+    }
+
+    static bool Shown(const GameObject* go) { return go && go->activeInHierarchy(); }
+
+    bool PanelsShown() const {
+        return Shown(gm->g_tutorialInfo) && Shown(gm->tutorialInfo2) && Shown(gm->tutorialBtn);
+    }
+    bool PanelsHidden() const {
+        return !Shown(gm->g_tutorialInfo) && !Shown(gm->tutorialInfo2) && !Shown(gm->tutorialBtn);
+    }
+
+    bool MarkersShown(int count) const {
+        for (int i = 0; i < 5; ++i)
+            if (Shown(gm->targetImages[static_cast<std::size_t>(i)]->gameObject()) != (i < count))
+                return false;
+        return true;
+    }
+
+    // Steps frames until the condition holds (at most `seconds`); false if it never did.
+    bool StepUntil(const std::function<bool()>& done, float seconds = 5) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) return true;
+            app->Step(1.0f / 60.0f);
+        }
+        return done();
+    }
+
+    // The hexagon pool's list holds this instance (compared by address only: it may be gone).
+    bool PoolHolds(const void* block) const {
+        const auto& pools = PoolManager::Instance->objectPools;
+        auto it = pools.find(gm->hexagonTemplate);
+        if (it == pools.end()) return false;
+        return std::any_of(it->second.begin(), it->second.end(),
+                           [block](const Recycler* r) { return r == block; });
+    }
+
+    std::string Stored(const char* key) { return Dump()["prefs"].value(key, std::string("(none)")); }
+};
+
+}  // namespace
+
+TEST_F(Tutorial, AnEmptyStoreStartsTheScriptedBoard) {
+    EXPECT_TRUE(gm->tutorialPlay);
+    EXPECT_EQ(gm->m_State, GameState::FIRSTSHOOT);
+    for (GameObject* hud : {gm->g_score, gm->g_bestScore, gm->g_nextBlock, gm->g_coin})
+        EXPECT_FALSE(Shown(hud));
+    EXPECT_EQ(Board(), TutorialBoard("8 2 16 32 64"));
+    EXPECT_EQ(gm->m_Map->lastRow, 5);
+    EXPECT_EQ(Shooter::Instance->currentNum, 0);
+    EXPECT_EQ(Shooter::Instance->nextNum, 0);
+    EXPECT_FALSE(Shooter::Instance->hasCoin);
+
+    EXPECT_TRUE(Shown(gm->tutorial));
+    EXPECT_TRUE(Shown(gm->touchImage));
+    EXPECT_TRUE(Shown(gm->skipBtn));
+    EXPECT_TRUE(PanelsHidden());
+    EXPECT_FALSE(Shown(gm->goodjob));
+    // Three markers, each sitting exactly on its cell wherever the board is drawn.
+    EXPECT_TRUE(MarkersShown(3));
+    for (int i = 0; i < 3; ++i) {
+        Vec3 marker = gm->targetRectTrans[static_cast<std::size_t>(i)]->transform().position();
+        Vec3 cell = gm->GetMapPoint(25 + i)->transform().position();
+        EXPECT_NEAR(marker.x, cell.x, 1e-3f) << "marker " << i;
+        EXPECT_NEAR(marker.y, cell.y, 1e-3f) << "marker " << i;
+    }
+    EXPECT_EQ(Stored("tutorial"), "(none)");
+}
+
+TEST_F(Tutorial, AMissShrinksAwayAndLeavesNothingBehind) {
+    for (int cell : {28, 29, 20}) {
+        SCOPED_TRACE(cell);
+        SetUp();
+        Run("fire " + std::to_string(cell) + " 0");
+        Hexagon* shot = gm->tutoHexa;
+        ASSERT_NE(shot, nullptr);
+        ObjectId shotId = shot->gameObject()->id();
+        ASSERT_TRUE(StepUntil([&] { return gm->m_State == GameState::FIRSTSHOOT; }));
+
+        // The cell lets it go at once; the player may shoot again while it shrinks.
+        MapPoint* p = gm->GetMapPoint(cell);
+        EXPECT_EQ(p->m_Hexagon, nullptr);
+        EXPECT_FALSE(p->Use());
+        EXPECT_EQ(Board(), TutorialBoard("8 2 16 32 64"));
+        EXPECT_TRUE(Shown(gm->touchImage));
+        EXPECT_TRUE(Shown(gm->skipBtn));
+        EXPECT_TRUE(MarkersShown(3));
+        EXPECT_FALSE(PoolHolds(shot));  // the pool forgets it before it goes
+        Run("wait 0.25");
+        ASSERT_NE(app->engine().ResolveObject(shotId), nullptr);
+        EXPECT_LT(shot->m_rectTran->transform().sizeDelta().x, gm->hexagonSize.x * 0.75f);
+
+        Run("wait 0.35");
+        EXPECT_EQ(app->engine().ResolveObject(shotId), nullptr);
+        EXPECT_EQ(gm->score.GetInt(), 0);
+        EXPECT_TRUE(PanelsHidden());
+    }
+}
+
+TEST_F(Tutorial, AfterAMissTheLauncherOffersTheSame2AndTheNextShotCounts) {
+    Run("shoot 80");  // to the right of the marked cells
+    ASSERT_TRUE(StepUntil([&] { return gm->m_State == GameState::FIRSTSHOOT; }));
+    EXPECT_EQ(Shooter::Instance->currentNum, 0);
+    EXPECT_EQ(Shooter::Instance->nextNum, 0);
+    EXPECT_EQ(Shooter::Instance->currentBlockTxtTmp->text, "2");
+    Run("wait 0.6");
+    EXPECT_EQ(Board(), TutorialBoard("8 2 16 32 64"));
+
+    Run("shoot 100");  // into cell 26, under the 2
+    ASSERT_TRUE(StepUntil([&] { return PanelsShown(); }));
+    EXPECT_EQ(Board(), TutorialBoard("8 4 16 32 64"));
+}
+
+TEST_F(Tutorial, AHitMergesWithoutScoreAndThenExplainsTheGame) {
+    for (int cell : {25, 26, 27}) {
+        SCOPED_TRACE(cell);
+        SetUp();
+        Run("fire " + std::to_string(cell) + " 0");
+        // On landing the way out and the markers go; the panels wait for the merge to finish.
+        ASSERT_TRUE(StepUntil([&] { return !Shown(gm->skipBtn); }));
+        EXPECT_TRUE(MarkersShown(0));
+        EXPECT_TRUE(PanelsHidden());
+
+        ASSERT_TRUE(StepUntil([&] { return PanelsShown(); }));
+        EXPECT_TRUE(Shown(gm->goodjob));
+        EXPECT_TRUE(Shooter::Instance->uiTouch);
+        EXPECT_EQ(Board(), TutorialBoard("8 4 16 32 64"));
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Merge"), 1);
+        EXPECT_EQ(gm->score.GetInt(), 0);
+        EXPECT_EQ(gm->combo, 1);  // no settling pass closed it: the tutorial's pass does nothing else
+        EXPECT_EQ(gm->m_State, GameState::CHECK);
+        EXPECT_TRUE(gm->tutorialPlay);
+
+        // The launcher stays out of it while the panels are up.
+        Run("wait 0.5");
+        Run("shoot 90");
+        EXPECT_EQ(Board(), TutorialBoard("8 4 16 32 64"));
+    }
+}
+
+TEST_F(Tutorial, SkippingBeforeAShotShowsThePanelsAndThePlayButtonStillEndsIt) {
+    sounds.clear();
+    Run("press Tutorial/SkipBtn");
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Button Click"), 1);
+    EXPECT_FALSE(Shown(gm->skipBtn));
+    EXPECT_FALSE(Shown(gm->touchImage));
+    EXPECT_TRUE(PanelsShown());
+    EXPECT_FALSE(Shown(gm->goodjob));
+
+    // The dimmed panels take every touch: a drag behind them launches nothing.
+    Run("wait 0.5");
+    Run("shoot 90");
+    Run("wait 1");
+    EXPECT_EQ(Board(), TutorialBoard("8 2 16 32 64"));
+    EXPECT_EQ(gm->m_State, GameState::FIRSTSHOOT);
+
+    Run("press Tutorial/TutorialBtn");
+    EXPECT_EQ(Stored("tutorial"), "True");
+    EXPECT_TRUE(GameDataManager::Instance->tutorial);
+    EXPECT_FALSE(gm->tutorialPlay);
+    EXPECT_FALSE(Shown(gm->tutorial));
+    EXPECT_TRUE(MarkersShown(0));
+    for (GameObject* hud : {gm->g_score, gm->g_bestScore, gm->g_coin}) EXPECT_TRUE(Shown(hud));
+    // A normal game on an empty board, waiting for its first shot, which now scores.
+    EXPECT_EQ(Board(), TutorialBoard(". . . . ."));
+    EXPECT_EQ(gm->m_Map->lastRow, 6);
+    EXPECT_EQ(gm->m_State, GameState::FIRSTSHOOT);
+    Run("place 31 0");
+    Fire(26, 2);
+    EXPECT_EQ(gm->score.GetInt(), 4);
+    EXPECT_EQ(gm->m_State, GameState::SHOOT);
+}
+
+TEST_F(Tutorial, OnceFinishedTheNextStartIsANormalGame) {
+    Run("fire 26 0");
+    ASSERT_TRUE(StepUntil([&] { return PanelsShown(); }));
+    Run("wait 0.5");
+    Run("press Tutorial/TutorialBtn");
+    ASSERT_FALSE(gm->tutorialPlay);
+
+    Run("restart");
+    Run("frames 1");
+    gm = GameManager::Instance;
+    EXPECT_FALSE(gm->tutorialPlay);
+    EXPECT_FALSE(Shown(gm->tutorial));
+    EXPECT_TRUE(MarkersShown(0));
+    // The counters are back (the game itself may be resumed from its save).
+    for (GameObject* hud : {gm->g_score, gm->g_bestScore, gm->g_coin}) EXPECT_TRUE(Shown(hud));
+    EXPECT_EQ(Board(), TutorialBoard(". . . . ."));
+    EXPECT_EQ(Stored("tutorial"), "True");
+}
+
+TEST_F(Tutorial, APoolThatLostAMissedBlockStillServesTheGame) {
+    // Two misses (each block destroyed, not given back), then a normal game that takes and returns
+    // blocks from the same pool: a pool still listing a destroyed block would trip over it here.
+    for (int cell : {28, 29}) {
+        Run("fire " + std::to_string(cell) + " 0");
+        ASSERT_TRUE(StepUntil([&] { return gm->m_State == GameState::FIRSTSHOOT; }));
+        Run("wait 0.6");
+    }
+    Run("press Tutorial/SkipBtn");
+    Run("press Tutorial/TutorialBtn");
+    ASSERT_FALSE(gm->tutorialPlay);
+    Run("place 31 0");
+    Fire(26, 2);
+    Fire(26, 4);
+    EXPECT_EQ(Board(), TutorialBoard(". 8 . . ."));
+    EXPECT_EQ(gm->score.GetInt(), 4 + 8);
+    for (Hexagon* h : gm->BoardHexagons()) EXPECT_TRUE(PoolHolds(h));
+}
