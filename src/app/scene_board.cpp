@@ -264,7 +264,10 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     gameUI->coinTxt = MakeText(engine, "Value", gCoin, {200, 60}, {50, 0}, 40, "0");
     gameUI->coinTxt->alignment = TextAlign::MiddleLeft;
     // The next-number preview beside the launcher (shown while the preview is unlocked).
-    GameObject* gNext = Make(engine, "Next", gameScreen, {200, 200}, {300, sv::launcherY});
+    // The group (hidden during the tutorial) holds the preview panel, which shows only once the
+    // preview is unlocked for the game.
+    GameObject* gNextGroup = Make(engine, "NextGroup", gameScreen, {200, 200}, {300, sv::launcherY});
+    GameObject* gNext = Make(engine, "Next", gNextGroup, {200, 200});
     MakeText(engine, "Label", gNext, {200, 40}, {0, 70}, 26, "NEXT")->color = Color::White().WithAlpha(0.6f);
     GameObject* nextBlock = Make(engine, "Block", gNext, {100, 87}, {0, -10});
     shooter->nextBlockImg = nextBlock->AddComponent<Image>();
@@ -317,7 +320,7 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     gm->radiusPoint = radiusPoint;
     gm->g_score = gScore;
     gm->g_bestScore = gBest;
-    gm->g_nextBlock = gNext;
+    gm->g_nextBlock = gNextGroup;
     gm->g_coin = gCoin;
     gm->touchImage = hint;
     gm->touchTran = hint;
