@@ -10,6 +10,7 @@
 #include "app/game_sounds.h"
 #include "app/scene_tutorial.h"
 #include "app/scene_values.h"
+#include "app/screens.h"
 #include "app/start_bridge.h"
 #include "core/dead_line.h"
 #include "core/game_manager.h"
@@ -276,27 +277,6 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     shooter->nextBlockTxtTmp = MakeText(engine, "Num", nextBlock, {94, 60}, {0, 2}, 34, "");
     gNext->SetActive(false);
 
-    // ---- the screens the game hands over to (their contents come with the screens)
-    auto screen = [&](const char* name) {
-        GameObject* s = MakeScreen(engine, name, canvas, false);
-        refs.screens.push_back(s);
-        return s;
-    };
-    ui->gameUI = gameScreen;
-    ui->titleUI = screen("TitleUI");
-    ui->boostUI = screen("BoostUI");
-    ui->boostUI->AddComponent<BoostUI>();
-    ui->continueUI = screen("ContinueUI");
-    ui->itemInfoUI = screen("ItemInfoUI");
-    ui->numberSelectUI = screen("NumberSelectUI");
-    ui->numberSelectUI->AddComponent<NumberSelectUI>();
-    ui->rewardUI = screen("RewardUI");
-    ui->rewardUI->AddComponent<RewardUI>();
-    ui->reviveUI = screen("ReviveUI");
-    ui->reviveUI->AddComponent<ReviveUI>();
-    ui->resultUI = screen("ResultUI");
-    ui->resultUI->AddComponent<ResultUI>();
-
     // ---- templates
     Hexagon* hexagonTemplate = BuildHexagon(engine, templates);
     hexagonTemplate->factory = [](Engine& e) -> Recycler* {
@@ -345,6 +325,14 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     managers->AddComponent<StartBridge>();
     (void)kLayoutPerWorld;
     BuildTutorialOverlay(engine, gameScreen, gm);
+
+    // ---- the screens around a game, and the outside services
+    ScreenContext screens{engine, refs, canvas, gameScreen, managers, ui, gameUI, gm};
+    ui->gameUI = gameScreen;
+    BuildHudScreens(screens);
+    BuildEndScreens(screens);
+    BuildOtherScreens(screens);
+    BuildServices(screens);
 }
 
 }  // namespace numivo
