@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "core/game_manager.h"
+
+#include "core/game_progress_data.h"
 #include "core/hexagon.h"
 #include "core/map.h"
 #include "core/map_point.h"
@@ -73,27 +75,16 @@ void GameManager::TutorialOneSet() {
 
 Hexagon* GameManager::CreateTutorialHexagon(int num, int index) {
     MapPoint* cell = GetMapPoint(index);
-    if (!cell || index > 34 || !PoolManager::Instance || !hexagonTemplate || !mapParent) return nullptr;
+    if (!cell || index > 34) return nullptr;
     if (cell->m_Hexagon) cell->RecycleHexagon();
-    Hexagon* h = PoolManager::Instance->GetObject(hexagonTemplate, mapParent);
-    if (!h) return nullptr;
-    h->transform().SetLocalScale(1);
-    h->transform().SetPosition(cell->transform().position());
-    cell->SetUse(true);
-    cell->m_Hexagon = h;
-    h->m_mapPoint = cell;
-    h->first = true;
-    h->SetImage(num);
-    h->m_State = HexagonState::NONE;
-    h->DeactivateRb();
-    if (h->m_col) h->m_col->isTrigger = true;
-    h->x = cell->x;
-    h->y = cell->y;
-    h->hasCoin = false;
-    if (h->coinImg) h->coinImg->gameObject()->SetActive(false);
-    if (h->m_TxtTmp) h->m_TxtTmp->gameObject()->SetActive(true);
-    if (h->m_rectTran) h->m_rectTran->transform().SetSizeDelta(hexagonSize);
-    return h;
+    // A resting block that has had its landing rise: exactly a restored one without a coin.
+    HexagonData data;
+    data.index = index;
+    data.num = num;
+    data.first = true;
+    data.hasCoin = false;
+    data.state = HexagonState::NONE;
+    return CreateHexagon(data);
 }
 
 void GameManager::ShowTutorialPanels(bool on) {
