@@ -1,4 +1,5 @@
 #include "app/effect_templates.h"
+#include "app/scene_helpers.h"
 
 #include <string>
 
@@ -24,6 +25,10 @@ namespace numivo {
 
 namespace {
 
+using scene::Make;
+using scene::MakeImage;
+using scene::MakeText;
+
 namespace sv = scene_values;
 
 // The colour of the combo ring (the second ring takes its colour from each request).
@@ -31,21 +36,7 @@ constexpr Color kComboRingColor = Color::Hex(0xFFD54F);
 // The dark outline of the light texts on the board.
 constexpr Color kTextOutline = Color::Hex(0x10122e, 0.8f);
 
-GameObject* Make(Engine& engine, const std::string& name, GameObject* parent, Vec2 size = {}, Vec2 at = {}) {
-    GameObject* go = engine.CreateObject(name, parent);
-    go->transform().SetSizeDelta(size);
-    go->transform().SetAnchoredPosition(at);
-    return go;
-}
 
-Image* MakeImage(Engine& engine, const std::string& name, GameObject* parent, const char* sprite, Vec2 size,
-                 Vec2 at = {}) {
-    GameObject* go = Make(engine, name, parent, size, at);
-    auto* image = go->AddComponent<Image>();
-    image->SetSprite(sprite);
-    image->raycastTarget = false;
-    return image;
-}
 
 // New pooled instances are built under the pool manager's object, which the pool then keeps them
 // under while they are free.

@@ -2,6 +2,7 @@
 // launcher's stand, the head-up counters, the block template, the managers of a game and the
 // screens the game controller hands over to.
 #include "app/scene_board.h"
+#include "app/scene_helpers.h"
 
 #include <string>
 
@@ -41,18 +42,16 @@ namespace numivo {
 
 namespace {
 
+using scene::Make;
+using scene::MakeImage;
+using scene::MakeText;
+
 namespace sv = scene_values;
 
 constexpr int kLayerRay = 8;
 constexpr int kLayerRay2 = 9;
 constexpr float kLayoutPerWorld = 192.0f;  // 1920 reference units over the camera's 10 world units
 
-GameObject* Make(Engine& engine, const std::string& name, GameObject* parent, Vec2 size = {}, Vec2 at = {}) {
-    GameObject* go = engine.CreateObject(name, parent);
-    go->transform().SetSizeDelta(size);
-    go->transform().SetAnchoredPosition(at);
-    return go;
-}
 
 GameObject* MakeScreen(Engine& engine, const std::string& name, GameObject* canvas, bool active) {
     GameObject* go = engine.CreateObject(name, canvas);
@@ -61,14 +60,6 @@ GameObject* MakeScreen(Engine& engine, const std::string& name, GameObject* canv
     return go;
 }
 
-TextLabel* MakeText(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at, float fontSize,
-                    const std::string& text = {}) {
-    GameObject* go = Make(engine, name, parent, size, at);
-    auto* t = go->AddComponent<TextLabel>();
-    t->fontSize = fontSize;
-    t->text = text;
-    return t;
-}
 
 // The block: its picture, number and coin badge, a body and a collider (solid while it flies, a
 // trigger once it rests, so the dead line notices it), and a pointer list for the items.

@@ -2,6 +2,7 @@
 // explain the game afterwards. The pictures are drawn here in code as SVG; the texts are short
 // and large enough to read at a glance on a phone.
 #include "app/scene_tutorial.h"
+#include "app/scene_helpers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,10 @@
 namespace numivo {
 
 namespace {
+
+using scene::Make;
+using scene::MakeImage;
+using scene::MakeText;
 
 constexpr Color kGold = Color::Hex(0xFFD54F);
 constexpr Color kInk = Color::Hex(0x10122e);
@@ -227,29 +232,8 @@ public:
     }
 };
 
-GameObject* Make(Engine& engine, const std::string& name, GameObject* parent, Vec2 size = {}, Vec2 at = {}) {
-    GameObject* go = engine.CreateObject(name, parent);
-    go->transform().SetSizeDelta(size);
-    go->transform().SetAnchoredPosition(at);
-    return go;
-}
 
-Image* MakeImage(Engine& engine, const std::string& name, GameObject* parent, const char* sprite, Vec2 size,
-                 Vec2 at = {}) {
-    auto* image = Make(engine, name, parent, size, at)->AddComponent<Image>();
-    image->SetSprite(sprite);
-    image->raycastTarget = false;
-    return image;
-}
 
-TextLabel* MakeText(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at,
-                    float fontSize, const std::string& text, Color color = Color::White()) {
-    auto* t = Make(engine, name, parent, size, at)->AddComponent<TextLabel>();
-    t->fontSize = fontSize;
-    t->text = text;
-    t->color = color;
-    return t;
-}
 
 void AddPop(GameObject* go, float delay, bool grow = true) {
     auto* pop = go->AddComponent<TutorialPop>();
