@@ -7,6 +7,7 @@
 #include "shooter/shooter.h"
 #include "ui/result_ui.h"
 #include "ui/revive_ui.h"
+#include "platform/ui.h"
 #include "ui/reward_ui.h"
 #include "ui/ui_manager.h"
 
@@ -74,15 +75,24 @@ TEST_F(Controller, BothMilestonesOfAShotShareOneRewardScreenBestFirst) {
         gm->AddScore(200);
         if (!collectionFirst) gm->ShowColletion();
         Run("frames 3");
-        EXPECT_TRUE(RewardUI::Instance->shown.empty()) << "nothing opens before play returns";
+        RewardUI* reward = RewardUI::Instance;
+        EXPECT_FALSE(reward->gameObject()->activeSelf()) << "nothing opens before play returns";
         gm->m_State = GameState::SHOOT;
         Run("frames 2");
         EXPECT_EQ(gm->m_State, GameState::EFFECT);
-        EXPECT_EQ(RewardUI::Instance->shown, std::vector<std::string>{"best"});
-        gm->bestScoreFlag = false;  // the player takes the best-score reward
-        Run("frames 2");
-        EXPECT_EQ(RewardUI::Instance->shown, (std::vector<std::string>{"best", "collection:8"}));
-        EXPECT_EQ(UIManager::Instance->openScreens().back(), "RewardUI");
+        EXPECT_TRUE(reward->bestScore->activeSelf());
+        EXPECT_FALSE(reward->collectNumber->activeSelf());
+        Run("press RewardUI/FreeBtn");  // the player takes the best-score reward
+        Run("wait 1.1");
+        EXPECT_TRUE(reward->gameObject()->activeSelf()) << "the screen stays for the collection";
+        EXPECT_TRUE(reward->collectNumber->activeSelf());
+        EXPECT_EQ(reward->hexagonTxtTmp->text, "512");
+        EXPECT_EQ(reward->freeCoin, 10);
+        Run("press RewardUI/FreeBtn");
+        Run("wait 1.1");
+        EXPECT_FALSE(reward->gameObject()->activeSelf());
+        EXPECT_EQ(UIManager::Instance->openScreens().back(), "ContinueUI");
+        EXPECT_EQ(GameDataManager::Instance->gameData.coin.GetInt(), 100 + 20 + 10);
     }
 }
 
