@@ -132,6 +132,7 @@ GameObject* BuildWall(Engine& engine, const char* name, GameObject* parent, floa
 
 void BuildGameScene(Engine& engine, SceneRefs& refs) {
     AddBoardSprites();
+    AddTutorialSprites();  // the panels and buttons every screen uses
     Vibration::Reset();  // found again by the advertising start-up of this scene
     PhysicsWorld2D& world = engine.physics();
     world.SetLayerName(kLayerRay, "Ray");
@@ -315,12 +316,12 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     gm->radiusControl = sv::radiusControl;
     managers->AddComponent<StartBridge>();
     (void)kLayoutPerWorld;
-    BuildTutorialOverlay(engine, gameScreen, gm);
-
     // ---- the screens around a game, and the outside services
     ScreenContext screens{engine, refs, canvas, gameScreen, managers, ui, gameUI, gm};
     ui->gameUI = gameScreen;
     BuildHudScreens(screens);
+    // Above the head-up display's buttons: the tutorial's panels take every touch while they show.
+    BuildTutorialOverlay(engine, gameScreen, gm);
     BuildEndScreens(screens);
     BuildOtherScreens(screens);
     BuildServices(screens);

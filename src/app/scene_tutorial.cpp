@@ -176,19 +176,6 @@ std::string SinkIconSvg() {
            "stroke-dasharray='22 12'/></svg>";
 }
 
-void AddTutorialSprites() {
-    SpriteLibrary& lib = SpriteLibrary::Instance();
-    lib.Add("tutorial_target", TargetSvg());
-    lib.Add("tutorial_card", CardSvg(), {}, {48, 48, 48, 48});
-    lib.Add("tutorial_button", GoldButtonSvg(false), {}, {60, 60, 60, 58});
-    lib.Add("tutorial_button_pressed", GoldButtonSvg(true), {}, {60, 60, 60, 58});
-    lib.Add("tutorial_pill", SoftPillSvg(false), {}, {42, 40, 42, 40});
-    lib.Add("tutorial_pill_pressed", SoftPillSvg(true), {}, {42, 40, 42, 40});
-    lib.Add("tutorial_chevron", ChevronSvg());
-    lib.Add("tutorial_ribbon", RibbonSvg());
-    lib.Add("tutorial_icon_aim", AimIconSvg());
-    lib.Add("tutorial_icon_sink", SinkIconSvg());
-}
 
 // ---- building blocks ----------------------------------------------------------------------------
 
@@ -299,6 +286,20 @@ void MakeMergePicture(Engine& engine, GameObject* row, Vec2 centre) {
 }
 
 }  // namespace
+
+void AddTutorialSprites() {
+    SpriteLibrary& lib = SpriteLibrary::Instance();
+    lib.Add("tutorial_target", TargetSvg());
+    lib.Add("tutorial_card", CardSvg(), {}, {48, 48, 48, 48});
+    lib.Add("tutorial_button", GoldButtonSvg(false), {}, {60, 60, 60, 58});
+    lib.Add("tutorial_button_pressed", GoldButtonSvg(true), {}, {60, 60, 60, 58});
+    lib.Add("tutorial_pill", SoftPillSvg(false), {}, {42, 40, 42, 40});
+    lib.Add("tutorial_pill_pressed", SoftPillSvg(true), {}, {42, 40, 42, 40});
+    lib.Add("tutorial_chevron", ChevronSvg());
+    lib.Add("tutorial_ribbon", RibbonSvg());
+    lib.Add("tutorial_icon_aim", AimIconSvg());
+    lib.Add("tutorial_icon_sink", SinkIconSvg());
+}
 
 void BuildTutorialOverlay(Engine& engine, GameObject* gameScreen, GameManager* gm) {
     if (!gameScreen || !gm) {

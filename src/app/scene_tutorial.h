@@ -14,5 +14,7 @@ class GameManager;
 // and the launcher), the markers inside the board's Map object (so they share the cells' frame),
 // and hands them all to the game controller.
 void BuildTutorialOverlay(Engine& engine, GameObject* gameScreen, GameManager* gm);
+// The panel, button and pill pictures the overlay shares with the other screens.
+void AddTutorialSprites();
 
 }  // namespace numivo

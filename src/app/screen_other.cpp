@@ -48,9 +48,17 @@ std::string PlayAdSvg() {
            "<path d='M26 22 L44 32 L26 42 Z' fill='#5E35B1'/></svg>";
 }
 
-Button* MakeRewardButton(Engine& engine, GameObject* screen, const char* name, Vec2 at, const char* sprite,
-                         const char* pressed, void (RewardUI::*handler)()) {
-    GameObject* go = Make(engine, name, screen, {380, 150}, at);
+
+std::string CheckSvg() {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+           "<circle cx='50' cy='50' r='46' fill='#26A69A'/><path d='M28 52 L44 68 L74 36' fill='none' "
+           "stroke='#FFFFFF' stroke-width='12' stroke-linecap='round' stroke-linejoin='round'/></svg>";
+}
+
+template <class Screen>
+Button* MakeScreenButton(Engine& engine, GameObject* parent, const char* name, Vec2 size, Vec2 at, const char* sprite,
+                         const char* pressed, void (Screen::*handler)()) {
+    GameObject* go = Make(engine, name, parent, size, at);
     auto* image = go->AddComponent<Image>();
     image->SetSprite(sprite);
     image->type = ImageType::Sliced;
@@ -59,9 +67,54 @@ Button* MakeRewardButton(Engine& engine, GameObject* screen, const char* name, V
     button->normalSprite = image->sprite;
     button->pressedSprite = SpriteLibrary::Instance().Get(pressed);
     button->AddListener([handler] {
-        if (RewardUI::Instance) (RewardUI::Instance->*handler)();
+        if (Screen::Instance) (Screen::Instance->*handler)();
     });
     return button;
+}
+
+void BuildBoostScreen(ScreenContext& ctx) {
+    Engine& e = ctx.engine;
+    SpriteLibrary::Instance().Add("boost_check", CheckSvg());
+    GameObject* screen = MakeNamedScreen(ctx, "BoostUI");
+    ctx.ui->boostUI = screen;
+    auto* boost = screen->AddComponent<BoostUI>();
+    GameObject* dim = Make(e, "Dim", screen);
+    dim->transform().SetStretch();
+    dim->AddComponent<Image>()->color = Color::Hex(0x0B0C24, 0.6f);
+
+    boost->panel = Make(e, "Panel", screen, {860, 760}, {0, 80});
+    auto* card = boost->panel->AddComponent<Image>();
+    card->SetSprite("tutorial_card");
+    card->type = ImageType::Sliced;
+    card->raycastTarget = false;
+    MakeText(e, "Title", boost->panel, {800, 90}, {0, 290}, 64, "BOOST", Color::Hex(0xFFD54F));
+    MakeText(e, "Text", boost->panel, {760, 120}, {0, 170}, 38, "See the next number for the whole game",
+             Color::White().WithAlpha(0.85f))
+        ->wrap = true;
+    GameObject* preview = Make(e, "Preview", boost->panel, {300, 180}, {0, 20});
+    MakeImage(e, "Now", preview, BlockSpriteName(2), {134, 116}, {-80, 0});
+    MakeImage(e, "Next", preview, BlockSpriteName(4), {100, 87}, {90, 10});
+    MakeText(e, "NowNum", preview, {120, 70}, {-80, 2}, 46, "8");
+    MakeText(e, "NextNum", preview, {90, 60}, {90, 12}, 34, "32");
+    MakeText(e, "NextLabel", preview, {160, 40}, {90, 80}, 26, "NEXT", Color::White().WithAlpha(0.6f));
+
+    Button* coin = MakeScreenButton<BoostUI>(e, screen, "Coin", {360, 130}, {-200, -150}, "tutorial_pill",
+                                             "tutorial_pill_pressed", &BoostUI::Coin);
+    boost->coin = coin->gameObject();
+    MakeImage(e, "Icon", boost->coin, "coin_badge", {58, 58}, {-80, 0});
+    MakeText(e, "Price", boost->coin, {200, 70}, {30, 0}, 52, std::to_string(BoostUI::kPrice));
+    Button* ad = MakeScreenButton<BoostUI>(e, screen, "Ad", {360, 130}, {200, -150}, "tutorial_pill",
+                                           "tutorial_pill_pressed", &BoostUI::Ad);
+    boost->ad = ad->gameObject();
+    MakeImage(e, "Icon", boost->ad, "reward_play_ad", {58, 58}, {-90, 0});
+    MakeText(e, "Free", boost->ad, {200, 70}, {30, 0}, 48, "FREE");
+    boost->check = MakeImage(e, "Check", screen, "boost_check", boost->checkSize, {0, -150})->gameObject();
+    boost->checkRectTran = boost->check;
+    boost->check->SetActive(false);
+
+    Button* play = MakeScreenButton<BoostUI>(e, screen, "Play", {520, 150}, {0, -420}, "tutorial_button",
+                                             "tutorial_button_pressed", &BoostUI::Play);
+    MakeText(e, "Label", play->gameObject(), {480, 100}, {0, 4}, 64, "PLAY", Color::Hex(0x4A2600));
 }
 
 void BuildRewardScreen(ScreenContext& ctx) {
@@ -106,10 +159,10 @@ void BuildRewardScreen(ScreenContext& ctx) {
     MakeText(e, "Prompt", card, {800, 60}, {0, -170}, 36, "Collect your coins", Color::White().WithAlpha(0.75f));
 
     const float buttonsY = -340;
-    reward->coinButton[0] = MakeRewardButton(e, screen, "FreeBtn", {-205, buttonsY + 60}, "tutorial_pill",
-                                             "tutorial_pill_pressed", &RewardUI::FreeBtn);
-    reward->coinButton[1] = MakeRewardButton(e, screen, "AdBtn", {205, buttonsY + 60}, "tutorial_button",
-                                             "tutorial_button_pressed", &RewardUI::AdBtn);
+    reward->coinButton[0] = MakeScreenButton<RewardUI>(e, screen, "FreeBtn", {380, 150}, {-205, buttonsY + 60},
+                                                       "tutorial_pill", "tutorial_pill_pressed", &RewardUI::FreeBtn);
+    reward->coinButton[1] = MakeScreenButton<RewardUI>(e, screen, "AdBtn", {380, 150}, {205, buttonsY + 60},
+                                                       "tutorial_button", "tutorial_button_pressed", &RewardUI::AdBtn);
     for (int i = 0; i < 2; ++i) {
         GameObject* b = reward->coinButton[static_cast<std::size_t>(i)]->gameObject();
         reward->coinTran[static_cast<std::size_t>(i)] = MakeImage(e, "Coin", b, "coin_badge", {64, 64}, {-90, 0})->gameObject();
@@ -128,9 +181,8 @@ void BuildRewardScreen(ScreenContext& ctx) {
 
 void BuildOtherScreens(ScreenContext& ctx) {
     ctx.ui->titleUI = MakeNamedScreen(ctx, "TitleUI");
-    ctx.ui->boostUI = MakeNamedScreen(ctx, "BoostUI");
-    ctx.ui->boostUI->AddComponent<BoostUI>();
     BuildRewardScreen(ctx);
+    BuildBoostScreen(ctx);
 }
 
 }  // namespace numivo

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/ads_commands.h"
 #include "app/board_commands.h"
 #include "app/data_commands.h"
 #include "app/game_app.h"
@@ -34,6 +35,7 @@ ScriptRunner::ScriptRunner(GameApp& app, std::ostream& out) : app_(app), out_(ou
     AddBuiltInCommands();
     AddBoardCommands(*this, app);
     AddDataCommands(*this, app);
+    AddAdsCommands(*this, app);
 }
 
 void ScriptRunner::AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }

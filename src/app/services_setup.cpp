@@ -1,8 +1,222 @@
-// The outside services and their local back ends (see screens.h).
+// The outside services and their local back ends (see screens.h): the advertising component with
+// the local test network and its full-screen overlay, the native panels with our own
+// cross-promotion content, and sharing through the desktop's share panel.
+#include <memory>
+
+#include "app/block_art.h"
+#include "app/scene_helpers.h"
 #include "app/screens.h"
+#include "platform/engine.h"
+#include "platform/os.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+#include "services/ad_overlay.h"
+#include "services/ads_manager.h"
+#include "services/local_ad_network.h"
+#include "services/native_ad_manager.h"
+#include "services/native_unit.h"
+#include "services/service_config.h"
+#include "services/share.h"
+#include "services/share_panel.h"
+#include "shooter/sound_manager.h"
 
 namespace numivo {
 
-void BuildServices(ScreenContext&) {}
+namespace {
+
+using scene::Make;
+using scene::MakeText;
+
+constexpr Color kGold = Color::Hex(0xFFD54F);
+constexpr Color kBodyText = Color::Hex(0xE8EAFF);
+constexpr Color kInk = Color::Hex(0x10122e);
+
+Button* MakePlainButton(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at,
+                        const char* sprite, const char* pressedSprite, const std::string& label,
+                        std::function<void()> onClick) {
+    GameObject* go = Make(engine, name, parent, size, at);
+    auto* image = go->AddComponent<Image>();
+    image->SetSprite(sprite);
+    image->type = ImageType::Sliced;
+    auto* button = go->AddComponent<Button>();
+    button->targetGraphic = image;
+    button->normalSprite = image->sprite;
+    button->pressedSprite = SpriteLibrary::Instance().Get(pressedSprite);
+    button->AddListener(std::move(onClick));
+    MakeText(engine, "Label", go, size, {0, 4}, size.y * 0.4f, label, kInk);
+    return button;
+}
+
+void PlayExit() {
+    if (SoundManager::Instance) SoundManager::Instance->SfxPlay("Button Exit");
+}
+
+// The test advertisement: it takes the whole screen and every touch, and says it is a test.
+void BuildAdOverlay(ScreenContext& ctx, LocalAdNetwork* network) {
+    Engine& engine = ctx.engine;
+    GameObject* screen = engine.CreateObject("AdUI", ctx.canvas);
+    screen->transform().SetStretch();
+    screen->AddComponent<Image>()->color = Color::Hex(0x0B0C26, 0.96f);
+    auto* overlay = ctx.managers->AddComponent<AdOverlay>();
+    overlay->network = network;
+    overlay->screen = screen;
+    MakeText(engine, "Test", screen, {1000, 120}, {0, 520}, 96, "TEST AD", kGold);
+    overlay->kindText = MakeText(engine, "Kind", screen, {1000, 80}, {0, 400}, 48, {}, kBodyText);
+    MakeText(engine, "Note", screen, {900, 160}, {0, 120}, 40,
+             "This advertisement comes from the game's local test network. Nothing is shown from outside.",
+             kBodyText)
+        ->wrap = true;
+    overlay->countdownText = MakeText(engine, "Countdown", screen, {1000, 90}, {0, -140}, 56, {}, kGold);
+    ObjectId overlayId = overlay->id();
+    Engine* e = &engine;
+    MakePlainButton(engine, "Close", screen, {420, 130}, {0, -420}, "tutorial_button",
+                    "tutorial_button_pressed", "CLOSE", [e, overlayId] {
+                        PlayExit();
+                        if (auto* o = e->Resolve<AdOverlay>(overlayId)) o->Close();
+                    });
+    screen->SetActive(false);
+}
+
+// The share panel of the desktop: the clipboard takes the place of a share sheet.
+void BuildSharePanel(ScreenContext& ctx, Share* share) {
+    Engine& engine = ctx.engine;
+    GameObject* panel = engine.CreateObject("ShareUI", ctx.canvas);
+    panel->transform().SetStretch();
+    panel->AddComponent<Image>()->color = Color::Hex(0x0B0C26, 0.7f);
+    GameObject* card = Make(engine, "Card", panel, {900, 520}, {0, 0});
+    auto* plate = card->AddComponent<Image>();
+    plate->SetSprite("tutorial_card");
+    plate->type = ImageType::Sliced;
+    MakeText(engine, "Title", card, {820, 80}, {0, 170}, 58, "SHARE", kGold);
+    TextLabel* message = MakeText(engine, "Message", card, {800, 200}, {0, 20}, 40, {}, kBodyText);
+    message->wrap = true;
+    message->style = FontStyle::Regular;
+    ObjectId panelId = panel->id();
+    Engine* e = &engine;
+    MakePlainButton(engine, "Close", panel, {360, 120}, {0, -170}, "tutorial_button",
+                    "tutorial_button_pressed", "OK", [e, panelId] {
+                        PlayExit();
+                        if (GameObject* p = e->ResolveObject(panelId)) p->SetActive(false);
+                    });
+    share->SetSheet(std::make_unique<PanelShareSheet>(engine, panelId, message->id()));
+    panel->SetActive(false);
+}
+
+// One native panel: icon, headline, advertiser, body, picture and call to action.
+NativeUnit* BuildNativePanel(ScreenContext& ctx, GameObject* holder, const std::string& name) {
+    Engine& engine = ctx.engine;
+    GameObject* panel = Make(engine, name, holder, {960, 420}, {0, 0});
+    auto* plate = panel->AddComponent<Image>();
+    plate->SetSprite("tutorial_card");
+    plate->type = ImageType::Sliced;
+    auto* unit = panel->AddComponent<NativeUnit>();
+    unit->adNativePanel = panel;
+    auto picture = [&](const std::string& part, Vec2 size, Vec2 at) {
+        auto* image = Make(engine, part, panel, size, at)->AddComponent<Image>();
+        image->preserveAspect = true;
+        image->raycastTarget = false;
+        image->color = Color::Clear();  // shows once the advertisement's picture is in
+        return image;
+    };
+    unit->adIcon = picture("Icon", {120, 104}, {-360, 110});
+    unit->adChoices = picture("Choices", {40, 40}, {440, 170});
+    unit->adHeadline = MakeText(engine, "Headline", panel, {560, 64}, {40, 140}, 46, {}, kGold);
+    unit->adHeadline->alignment = TextAlign::MiddleLeft;
+    unit->adAdvertiser = MakeText(engine, "Advertiser", panel, {560, 44}, {40, 84}, 30, {}, kBodyText);
+    unit->adAdvertiser->alignment = TextAlign::MiddleLeft;
+    unit->adAdvertiser->style = FontStyle::Regular;
+    unit->adBody = MakeText(engine, "Body", panel, {560, 120}, {40, -20}, 32, {}, kBodyText);
+    unit->adBody->alignment = TextAlign::MiddleLeft;
+    unit->adBody->style = FontStyle::Regular;
+    unit->adBody->wrap = true;
+    unit->adImage = picture("Image", {200, 174}, {-360, -100});
+    Button* cta = MakePlainButton(engine, "CallToAction", panel, {320, 100}, {300, -140}, "tutorial_button",
+                                  "tutorial_button_pressed", {}, [] {});
+    unit->adCallToAction = cta->gameObject()->Find("Label")->GetComponent<TextLabel>();
+    Engine* e = &engine;
+    ObjectId unitId = unit->id();
+    cta->AddListener([e, unitId] {
+        auto* u = e->Resolve<NativeUnit>(unitId);
+        if (u && u->adNative && !u->adNative->clickAddress.empty())
+            e->os().OpenURL(u->adNative->clickAddress);
+    });
+    return unit;
+}
+
+std::vector<NativeAd> CrossPromotion(const ServiceConfig& config) {
+    NativeAd reef;
+    reef.icon = BlockSpriteName(3);
+    reef.adChoices = "tutorial_chevron";
+    reef.headline = "Reefstack";
+    reef.advertiser = "From the makers of Numivo";
+    reef.body = "Stack the reef as high as the tide allows.";
+    reef.images = {BlockSpriteName(5)};
+    reef.callToAction = "PLAY";
+    reef.clickAddress = config.reefstackPage;
+    NativeAd mare = reef;
+    mare.icon = BlockSpriteName(7);
+    mare.headline = "Marevia";
+    mare.body = "Sail calm seas and link the islands.";
+    mare.images = {BlockSpriteName(9)};
+    mare.clickAddress = config.mareviaPage;
+    NativeAd own = reef;
+    own.icon = BlockSpriteName(10);
+    own.headline = "Numivo";
+    own.body = "Invite a friend to merge the numbers with you.";
+    own.images.clear();
+    own.callToAction = "SHARE";
+    own.clickAddress = config.storeLink;
+    return {reef, mare, own};
+}
+
+}  // namespace
+
+void BuildServices(ScreenContext& ctx) {
+    Engine& engine = ctx.engine;
+    const ServiceConfig& config = ServiceConfig::Get();
+
+    // Native panels wait in a hidden holder; the screens that carry one take it from there.
+    GameObject* holder = engine.CreateObject("NativeAds", ctx.canvas);
+    holder->transform().SetStretch();
+    auto* natives = ctx.managers->AddComponent<NativeAdManager>();
+    natives->SetSource(std::make_unique<LocalNativeAdSource>(CrossPromotion(config)));
+    natives->idNative0 = config.nativeUnits[0];
+    natives->idNative1 = config.nativeUnits[1];
+    natives->idNative2 = config.nativeUnits[2];
+    natives->testDeviceIds = config.nativeTestDeviceIds;
+    natives->reefstackPage = config.reefstackPage;
+    natives->mareviaPage = config.mareviaPage;
+    natives->m_NativeUnit0 = BuildNativePanel(ctx, holder, "NativeAdUI0");
+    natives->m_NativeUnit1 = BuildNativePanel(ctx, holder, "NativeAdUI1");
+    natives->m_NativeUnit2 = BuildNativePanel(ctx, holder, "NativeAdUI2");
+    auto promo = [](void (NativeAdManager::*open)()) {
+        return [open] {
+            if (SoundManager::Instance) SoundManager::Instance->SfxPlay("Button Click");
+            if (NativeAdManager::Instance) (NativeAdManager::Instance->*open)();
+        };
+    };
+    MakePlainButton(engine, "Reefstack", holder, {300, 100}, {-200, -600}, "tutorial_pill",
+                    "tutorial_pill_pressed", "Reefstack", promo(&NativeAdManager::Reefstack));
+    MakePlainButton(engine, "Marevia", holder, {300, 100}, {200, -600}, "tutorial_pill",
+                    "tutorial_pill_pressed", "Marevia", promo(&NativeAdManager::Marevia));
+    holder->SetActive(false);
+
+    auto network = std::make_unique<LocalAdNetwork>();
+    LocalAdNetwork* local = network.get();
+    auto* ads = ctx.managers->AddComponent<AdsManager>();
+    ads->SetNetwork(std::move(network));
+    ads->sdkKey = config.adSdkKey;
+    ads->testDeviceIDs = config.testDeviceIds;
+    ads->interstitialUnit = config.interstitialUnit;
+    ads->interstitialLongUnit = config.interstitialLongUnit;
+    ads->rewardedUnit = config.rewardedUnit;
+    ads->bannerUnit = config.bannerUnit;
+    ads->nativeAds = natives;
+
+    auto* share = ctx.managers->AddComponent<Share>();
+    share->storeLink = config.storeLink;
+    BuildSharePanel(ctx, share);
+    BuildAdOverlay(ctx, local);
+}
 
 }  // namespace numivo

@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "data/game_data_manager.h"
 #include "shooter/sound_manager.h"
+#include "ui/boost_ui.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {
@@ -18,15 +19,7 @@ void StartBridge::Update() {
 }
 
 void StartBridge::Play() {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    gm->m_State = GameState::FIRSTSHOOT;
-    UIExtension::DeactivateUI(UIManager::Instance->boostUI);
-    if (GameDataManager* data = GameDataManager::Instance) {
-        data->recordData.play += 1;
-        data->SaveRecordData();
-    }
-    if (gm->touchImage) gm->touchImage->SetActive(true);
+    if (BoostUI::Instance) BoostUI::Instance->Play();
 }
 
 }  // namespace numivo

@@ -1,6 +1,6 @@
 // Starts play at launch until the title and boost screens exist: the first frame starts a game
 // (the tutorial for a new player) with the music, and whenever a new game opens its boost offer
-// the bridge plays it at once, as the offer's play button does.
+// the bridge presses its play button at once.
 #pragma once
 
 #include "platform/object.h"

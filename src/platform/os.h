@@ -83,6 +83,8 @@ public:
     virtual bool HasVibrator() const { return false; }
     // One haptic pulse; nothing where there is no vibrator.
     virtual void Vibrate(long /*milliseconds*/) {}
+    // Puts text on the system clipboard; false where there is none or it refused.
+    virtual bool SetClipboardText(std::string_view /*text*/) { return false; }
 };
 
 // Records what it is asked and opens nothing: the headless runner and the tests use it.
@@ -97,8 +99,13 @@ public:
     // Pretends to be a phone, so tests see the pulses the game asks for.
     bool HasVibrator() const override { return true; }
     void Vibrate(long milliseconds) override { vibrations.push_back(milliseconds); }
+    bool SetClipboardText(std::string_view text) override {
+        clipboard = std::string(text);
+        return true;
+    }
 
     std::vector<std::string> openedUrls;
+    std::string clipboard;
     std::vector<long> vibrations;
     std::string deviceModel = "Headless";
     std::string operatingSystem = "Linux (headless)";
@@ -117,6 +124,7 @@ public:
     std::string OperatingSystem() const override;
     std::string TemporaryCachePath() const override;
     std::string PersistentDataPath() const override;
+    bool SetClipboardText(std::string_view text) override;
 
 private:
     std::string dataPath_;

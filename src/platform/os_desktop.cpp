@@ -123,6 +123,14 @@ bool DesktopOsServices::OpenURL(std::string_view url) {
     return true;
 }
 
+bool DesktopOsServices::SetClipboardText(std::string_view text) {
+    if (SDL_SetClipboardText(std::string(text).c_str()) != 0) {
+        LogWarning(std::string("could not copy to the clipboard: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 std::string DesktopOsServices::DeviceModel() const {
     std::ifstream in(kProductNameFile);
     std::string name;

@@ -1,11 +1,13 @@
-// The boost offer before a game (so far: the entry the game controller opens it with).
+// The boost offer before a new game: the next-number preview for this game, for 100 coins or
+// for a rewarded advertisement; its play button starts the game.
 #pragma once
 
+#include <functional>
+
+#include "platform/math.h"
 #include "platform/object.h"
 
 namespace numivo {
-
-class Hexagon;
 
 class BoostUI : public Component {
 public:
@@ -15,9 +17,25 @@ public:
         if (Instance == this) Instance = nullptr;
     }
 
-    // Fills the screen each time it opens.
+    GameObject* panel = nullptr;
+    GameObject* coin = nullptr;
+    GameObject* ad = nullptr;
+    GameObject* check = nullptr;
+    GameObject* checkRectTran = nullptr;
+    Vec2 checkSize{100, 100};
+    static constexpr int kPrice = 100;
+
+    // A rewarded advertisement that calls its argument only when the reward is granted (set by
+    // the services at start-up).
+    std::function<void(std::function<void()>)> showRewardedAd;
+
     void Init();
-    int openings = 0;
+    void Coin();
+    void Ad();
+    void AdEvent();
+    void CoinShop();
+    void RemoveCoinAd();
+    void Play();
 };
 
 }  // namespace numivo

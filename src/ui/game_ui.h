@@ -1,6 +1,9 @@
-// The head-up display of a game (so far: the counters the board and the effects write to).
+// The head-up display of a game: the score, best score, coin and item counters, the buttons that
+// interrupt play (pause, record, coin shop), the two item buttons, the next-number preview with
+// its two ways of unlocking it, and the tap that resumes play after any interruption.
 #pragma once
 
+#include "platform/math.h"
 #include "platform/object.h"
 
 namespace numivo {
@@ -20,9 +23,37 @@ public:
     TextLabel* hammerTxt = nullptr;
     TextLabel* changerTxt = nullptr;
 
+    // The preview of the next number, its two unlock buttons, the cover over its place while it is
+    // locked, and the copy of it that flies into place when it is unlocked.
+    GameObject* nextBlock = nullptr;
+    GameObject* nextBlockAd = nullptr;
+    GameObject* nextBlockCoin = nullptr;
+    GameObject* nextBlockHide = nullptr;
+    GameObject* nextBlockAnimObject = nullptr;
+
+    // What unlocking the preview costs, and how long the counters take to count up.
+    static constexpr int kNextBlockPrice = 100;
+    static constexpr float kCountUpSeconds = 1.019f;
+
     void Init();
     void ScoreUpdate(int previousScore, bool best);
     void CoinItemReset();
+
+    void NextBlockCoin();
+    void NextBlockAd();
+    void FreeNextBlockEvent();
+    void NextBlockAnim();
+    void RemoveNextBlock();
+
+    void Pause();
+    void Record();
+    void Coin();
+    void Hammer();
+    void Number();
+    void TapContinue();
+
+private:
+    Vec2 nextBlockSize{130, 112};
 };
 
 }  // namespace numivo

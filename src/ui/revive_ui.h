@@ -1,11 +1,12 @@
-// The revive offer at the end of a game (so far: the entry the game controller opens it with).
+// The revive offer when a game is lost: carry on for coins, at a price that rises with each
+// revive of the game, or for a rewarded advertisement (only for the first two revives).
 #pragma once
 
 #include "platform/object.h"
 
 namespace numivo {
 
-class Hexagon;
+class TextLabel;
 
 class ReviveUI : public Component {
 public:
@@ -15,8 +16,27 @@ public:
         if (Instance == this) Instance = nullptr;
     }
 
+    // The price of the next revive after `used` revives in this game; past the table the last
+    // price holds.
+    static int PriceFor(int used);
+    // Whether the advertisement may pay for the next revive after `used` revives.
+    static bool AdOfferedFor(int used);
+
+    TextLabel* coinTxt = nullptr;
+    TextLabel* currentScoreTxt = nullptr;
+    TextLabel* bestScoreTxt = nullptr;
+    int reviveCoin = 100;
+    TextLabel* reviveCoinTxt = nullptr;
+    GameObject* adbtn = nullptr;
+
     void Init();
-    int openings = 0;
+    void CoinRevive();
+    void AdRevive();
+    void Coin();
+    void Exit();
+    void ReviveEvent();
+    // Called by the coin shop when it closes over this screen.
+    void CoinReset();
 };
 
 }  // namespace numivo

@@ -28,7 +28,8 @@ protected:
         ASSERT_NE(gm, nullptr);
         sounds.clear();
         SoundManager::Instance->onPlayed = [this](const std::string& name) { sounds.push_back(name); };
-        Run("frames 1");  // every component has started, as before any play
+        Run("frames 2");  // every component has started and the game is on, as before any play
+        sounds.clear();
     }
 
     static int Exponent(int shown) { return static_cast<int>(std::lround(std::log2(shown))) - 1; }

@@ -115,6 +115,7 @@ TEST_F(Launcher, AReleaseLaunchesTheCurrentBlockAndMovesTheNumbersOn) {
 
 TEST_F(Launcher, ATouchThatBeganOnTheInterfaceNeverLaunches) {
     gm->m_State = GameState::SHOOT;
+    shooter->ClearLine();
     // A button under the finger (the board's area is otherwise free of pointer targets).
     GameObject* button = app->engine().CreateObject("Button", gm->gameUITran);
     button->transform().SetSizeDelta({300, 300});

@@ -1,0 +1,37 @@
+#include "services/ad_overlay.h"
+
+#include <cmath>
+
+#include "platform/ui.h"
+#include "services/local_ad_network.h"
+
+namespace numivo {
+
+void AdOverlay::Update() {
+    if (!network || !screen) return;
+    const auto& showing = network->showing();
+    if (!showing) {
+        if (screen->activeSelf()) screen->SetActive(false);
+        return;
+    }
+    if (!screen->activeSelf()) {
+        screen->SetActive(true);
+        screen->SetAsLastSibling();  // above every screen of the game
+    }
+    bool rewarded = showing->format == AdFormat::Rewarded;
+    if (kindText)
+        kindText->text = rewarded ? "Rewarded test advertisement" : "Interstitial test advertisement";
+    if (countdownText) {
+        if (showing->watched)
+            countdownText->text = rewarded ? "Reward earned - you may close" : "You may close";
+        else
+            countdownText->text = (rewarded ? "Reward in " : "Ends in ") +
+                                  std::to_string(static_cast<int>(std::ceil(showing->remaining))) + " s";
+    }
+}
+
+void AdOverlay::Close() {
+    if (network) network->Close();
+}
+
+}  // namespace numivo
