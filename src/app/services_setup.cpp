@@ -6,6 +6,13 @@
 #include "app/block_art.h"
 #include "app/scene_helpers.h"
 #include "app/screens.h"
+
+#include "ui/result_ui.h"
+#include "ui/ui_manager.h"
+
+#include "ui/boost_ui.h"
+
+#include "ui/reward_ui.h"
 #include "platform/engine.h"
 #include "platform/os.h"
 #include "platform/sprite.h"
@@ -120,6 +127,7 @@ NativeUnit* BuildNativePanel(ScreenContext& ctx, GameObject* holder, const std::
     };
     unit->adIcon = picture("Icon", {120, 104}, {-360, 110});
     unit->adChoices = picture("Choices", {40, 40}, {440, 170});
+    MakeText(engine, "AdTag", panel, {80, 40}, {380, 170}, 28, "AD", kBodyText);
     unit->adHeadline = MakeText(engine, "Headline", panel, {560, 64}, {40, 140}, 46, {}, kGold);
     unit->adHeadline->alignment = TextAlign::MiddleLeft;
     unit->adAdvertiser = MakeText(engine, "Advertiser", panel, {560, 44}, {40, 84}, 30, {}, kBodyText);
@@ -171,6 +179,32 @@ std::vector<NativeAd> CrossPromotion(const ServiceConfig& config) {
 
 }  // namespace
 
+namespace {
+
+// The screens reach advertising and sharing through these, so they know nothing of the services.
+void ConnectScreens(ScreenContext& ctx) {
+    auto rewarded = [](std::function<void()> reward) {
+        if (AdsManager::Instance) AdsManager::Instance->ShowRewardedAd(std::move(reward));
+    };
+    // The screens wake at the end of the scene's build, so they are reached through their objects.
+    if (auto* reward = ctx.ui->rewardUI ? ctx.ui->rewardUI->GetComponent<RewardUI>() : nullptr) {
+        reward->showRewardedAd = rewarded;
+        reward->showInterstitial = [] {
+            if (AdsManager::Instance) AdsManager::Instance->ShowInterstitial();
+        };
+    }
+    if (auto* boost = ctx.ui->boostUI ? ctx.ui->boostUI->GetComponent<BoostUI>() : nullptr) boost->showRewardedAd = rewarded;
+    EndScreenHooks::showRewardedAd = rewarded;
+    EndScreenHooks::showInterstitialLong = [] {
+        if (AdsManager::Instance) AdsManager::Instance->ShowInterstitialLong();
+    };
+    EndScreenHooks::shareText = [] {
+        if (Share::Instance) Share::Instance->ShareText();
+    };
+}
+
+}  // namespace
+
 void BuildServices(ScreenContext& ctx) {
     Engine& engine = ctx.engine;
     const ServiceConfig& config = ServiceConfig::Get();
@@ -217,6 +251,7 @@ void BuildServices(ScreenContext& ctx) {
     share->storeLink = config.storeLink;
     BuildSharePanel(ctx, share);
     BuildAdOverlay(ctx, local);
+    ConnectScreens(ctx);
 }
 
 }  // namespace numivo

@@ -181,6 +181,9 @@ void GameUI::NextBlockAnim() {
         finish();
         return;
     }
+    // The copy wears the picture of the number the preview holds.
+    if (auto* to = fly->GetComponent<Image>())
+        if (const Image* from = nextBlock->GetComponentInChildren<Image>(true)) to->sprite = from->sprite;
     fly->SetActive(true);
     fly->transform().SetAnchoredPosition({0, 0});
     fly->transform().SetSizeDelta({0, 0});
@@ -287,6 +290,9 @@ void GameUI::TapContinue() {
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->AllBlocksAtRest()) return;
     gm->m_State = gm->previousState;
+    // The tap that resumes play ends on the launcher's side of the screen: it must not also
+    // count as a shot.
+    if (gm->m_Shooter) gm->m_Shooter->uiTouch = true;
     if (UIManager::Instance && UIManager::Instance->continueUI)
         UIExtension::DeactivateUI(UIManager::Instance->continueUI);
 }

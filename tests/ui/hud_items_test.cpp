@@ -145,7 +145,7 @@ TEST_F(Hud, ButtonsThatInterruptPlayWorkOnlyWhileThePlayerMayShoot) {
 
 TEST_F(Hud, TapToContinueWaitsForTheBlocksToRest) {
     SetBoard(Picture({"4 . . . .", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}));
-    gm->previousState = GameState::SHOOT;
+    gm->previousState = GameState::FIRSTSHOOT;  // aimed along the hint: any release shoots
     gm->m_State = GameState::PAUSE;
     UIExtension::ActivateUI(ui->continueUI);
     At(30)->m_State = HexagonState::MERGE;
@@ -154,8 +154,11 @@ TEST_F(Hud, TapToContinueWaitsForTheBlocksToRest) {
     EXPECT_TRUE(ui->continueUI->activeSelf());
     At(30)->m_State = HexagonState::NONE;
     Run("press ContinueUI/TapContinue");
-    EXPECT_EQ(gm->m_State, GameState::SHOOT);
+    EXPECT_EQ(gm->m_State, GameState::FIRSTSHOOT);
     EXPECT_FALSE(ui->continueUI->activeSelf());
+    Run("frames 30");
+    EXPECT_EQ(gm->m_State, GameState::FIRSTSHOOT) << "the resuming tap fired nothing";
+    EXPECT_EQ(gm->BoardHexagons().size(), 1u);
 }
 
 // ---- the items -----------------------------------------------------------------------------------
