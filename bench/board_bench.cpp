@@ -28,10 +28,17 @@ GameAppConfig HeadlessConfig() {
 
 // The real scene, booted headless on a store in memory, with a runner for set-ups.
 struct HeadlessGame {
-    HeadlessGame() : app(HeadlessConfig(), std::make_unique<MemoryPreferenceStore>(), nullptr), runner((Boot(), app), out) {}
+    HeadlessGame() : app(HeadlessConfig(), PastTheTutorial(), nullptr), runner((Boot(), app), out) {}
+    // A player who has finished the tutorial, so a normal game runs.
+    static std::unique_ptr<PreferenceStore> PastTheTutorial() {
+        auto store = std::make_unique<MemoryPreferenceStore>();
+        store->SetString("tutorial", "True");
+        return store;
+    }
     void Boot() {
         SetLogQuiet(true);
         app.Boot();
+        for (int i = 0; i < 3; ++i) app.Step(1.0f / 60.0f);  // the game has started
     }
     GameApp app;
     std::ostringstream out;

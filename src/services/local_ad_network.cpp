@@ -73,7 +73,9 @@ void LocalAdNetwork::Tick(float seconds) {
         showing_->remaining -= seconds;
         if (showing_->remaining <= 0) CompleteWatch();
     }
-    // Callbacks may post more (a hidden unit loads again); those wait for the next tick.
+    // Callbacks may post more (a hidden unit loads again); those wait for the next tick. Most
+    // frames have none, and then nothing is made (even an empty queue would allocate).
+    if (events_.empty()) return;
     std::deque<std::function<void()>> due;
     due.swap(events_);
     for (auto& event : due) event();
