@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+#include "core/game_manager.h"
+#include "platform/input.h"
+#include "shooter/shooter.h"
+#include "ui/game_ui.h"
+#include "ui/item_info_ui.h"
+#include "ui/number_select_ui.h"
+#include "ui/pause_ui.h"
+#include "ui/record_ui.h"
+#include "ui/result_ui.h"
+#include "ui/revive_ui.h"
+
 namespace numivo {
 
 UIManager* UIManager::Instance = nullptr;
@@ -9,6 +20,33 @@ UIManager* UIManager::Instance = nullptr;
 void UIManager::Awake() { Instance = this; }
 void UIManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+}
+
+void UIManager::Update() {
+    if (Input::GetBackKeyDown() && !uiList.empty()) BackButton(Peek());
+}
+
+void UIManager::BackButton(const std::string& target) {
+    if (target == "GameUI") {
+        GameManager* gm = GameManager::Instance;
+        if (!gm || gm->tutorialPlay) return;
+        if (Shooter::Instance) Shooter::Instance->uiTouch = true;
+        if (GameUI::Instance) GameUI::Instance->Pause();
+    } else if (target == "PauseUI") {
+        if (PauseUI::Instance) PauseUI::Instance->Exit();
+    } else if (target == "RecordUI") {
+        if (RecordUI::Instance) RecordUI::Instance->Exit();
+    } else if (target == "ReviveUI") {
+        if (ReviveUI::Instance) ReviveUI::Instance->Exit();
+    } else if (target == "ResultUI") {
+        if (ResultUI::Instance) ResultUI::Instance->Exit();
+    } else if (target == "ItemInfoUI") {
+        if (ItemInfoUI::Instance) ItemInfoUI::Instance->Exit();
+    } else if (target == "NumberSelectUI") {
+        if (NumberSelectUI::Instance) NumberSelectUI::Instance->Exit();
+    }
+    // The shops, the daily and notice screens, settings, rate, exit and title rows act once those
+    // screens are in the scene.
 }
 
 void UIManager::Push(const std::string& target) {

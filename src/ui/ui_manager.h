@@ -14,6 +14,7 @@ class UIManager : public Component {
 public:
     static UIManager* Instance;
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
     GameObject* titleUI = nullptr;
@@ -41,6 +42,8 @@ public:
     void Push(const std::string& target);
     void Pop(const std::string& target);
     std::string Peek() const;
+    // The back key's action for the screen on top (a name without an entry does nothing).
+    void BackButton(const std::string& target);
     const std::vector<std::string>& openScreens() const { return uiList; }
 
 private:
