@@ -1,6 +1,7 @@
 // Small builders the scene assembly uses everywhere: a placed object, a picture, a text.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,15 @@ inline Image* MakeImage(Engine& engine, const std::string& name, GameObject* par
     image->SetSprite(sprite);
     image->raycastTarget = false;
     return image;
+}
+
+// SVG text of a picture of w x h layout units around the given shapes.
+inline std::string Svg(int w, int h, const std::string& body) {
+    char head[160];
+    std::snprintf(head, sizeof head,
+                  "<svg xmlns='http://www.w3.org/2000/svg' width='%d' height='%d' viewBox='0 0 %d %d'>", w, h,
+                  w, h);
+    return head + body + "</svg>";
 }
 
 inline TextLabel* MakeText(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at,

@@ -306,7 +306,6 @@ void BuildTutorialOverlay(Engine& engine, GameObject* gameScreen, GameManager* g
         ReportProgrammingError("the tutorial overlay needs the game screen and the game controller");
         return;
     }
-    AddTutorialSprites();
 
     GameObject* tutorial = engine.CreateObject("Tutorial", gameScreen);
     tutorial->transform().SetStretch();

@@ -13,6 +13,7 @@ class GameManager;
 // Builds the overlay "Tutorial" as the last child of the game screen (so it draws above the board
 // and the launcher), the markers inside the board's Map object (so they share the cells' frame),
 // and hands them all to the game controller.
+// Builds the overlay; AddTutorialSprites must have run first (the scene does it before any screen).
 void BuildTutorialOverlay(Engine& engine, GameObject* gameScreen, GameManager* gm);
 // The panel, button and pill pictures the overlay shares with the other screens.
 void AddTutorialSprites();

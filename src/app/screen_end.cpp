@@ -33,13 +33,7 @@ constexpr Color kSoftText = Color::Hex(0xA9AEE8);
 
 // ---- pictures -----------------------------------------------------------------------------------
 
-std::string Svg(int w, int h, const std::string& body) {
-    char head[160];
-    std::snprintf(head, sizeof head,
-                  "<svg xmlns='http://www.w3.org/2000/svg' width='%d' height='%d' viewBox='0 0 %d %d'>", w, h,
-                  w, h);
-    return head + body + "</svg>";
-}
+using scene::Svg;
 
 std::string CardSvg() {
     return Svg(128, 128,
@@ -124,13 +118,6 @@ std::string RoundSvg(const char* top, const char* bottom, const char* lip, const
     return Svg(120, 124, std::string(body) + shift + icon + (off ? kSlash : "") + "</g>");
 }
 
-std::string CoinSvg() {
-    return Svg(
-        64, 64,
-        "<circle cx='32' cy='34' r='28' fill='#B87800'/><circle cx='32' cy='30' r='28' fill='#FFC928'/>"
-        "<circle cx='32' cy='30' r='19' fill='none' stroke='#FFF1A8' stroke-width='4'/>"
-        "<rect x='28' y='18' width='8' height='24' rx='3' fill='#E89B00'/>");
-}
 
 // "Watch a video": a play triangle in a rounded screen.
 std::string AdIconSvg() {
@@ -189,7 +176,6 @@ void AddEndSprites() {
         lib.Add(base + "_off_pressed", RoundSvg("", "", "", r.icon, true, true));
     }
     lib.Add("end_share_glyph", Svg(120, 120, kIconShare));
-    lib.Add("end_coin", CoinSvg());
     lib.Add("end_ad", AdIconSvg());
     lib.Add("end_crown", CrownSvg());
     lib.Add("end_adchoice", AdChoiceSvg());
@@ -250,7 +236,7 @@ Button* MakeRoundButton(Engine& engine, const std::string& name, GameObject* scr
 // The coins at the top of a screen: a pill with the coin and the count.
 TextLabel* MakeCoinBar(Engine& engine, GameObject* screen, Vec2 at) {
     GameObject* bar = MakePanel(engine, "CoinBar", screen, "end_well", {320, 92}, at);
-    MakeImage(engine, "Coin", bar, "end_coin", {64, 64}, {-106, 0});
+    MakeImage(engine, "Coin", bar, "coin_badge", {64, 64}, {-106, 0});
     TextLabel* t = MakeText(engine, "Count", bar, {200, 70}, {24, 0}, 46, "0", kGold);
     t->alignment = TextAlign::MiddleLeft;
     return t;
@@ -329,7 +315,7 @@ void BuildRevive(ScreenContext& ctx) {
     Button* pay =
         MakeButton(e, "CoinRevive", s, {620, 150}, {0, -60}, "end_gold", true, Call(&ReviveUI::CoinRevive));
     MakeText(e, "Label", pay->gameObject(), {300, 80}, {-120, 4}, 54, "REVIVE", kInk);
-    MakeImage(e, "Coin", pay->gameObject(), "end_coin", {64, 64}, {60, 4});
+    MakeImage(e, "Coin", pay->gameObject(), "coin_badge", {64, 64}, {60, 4});
     revive->reviveCoinTxt = MakeText(e, "Price", pay->gameObject(), {170, 80}, {185, 4}, 54, "100", kInk);
     revive->reviveCoinTxt->alignment = TextAlign::MiddleLeft;
 
@@ -362,7 +348,7 @@ void BuildResult(ScreenContext& ctx) {
     Button* ad = MakeButton(e, "Adbtn", s, {560, 130}, {0, 110}, "end_green", true, Call(&ResultUI::Adbtn));
     MakeImage(e, "Icon", ad->gameObject(), "end_ad", {62, 62}, {-190, 4});
     MakeText(e, "Label", ad->gameObject(), {250, 70}, {-20, 4}, 46, "+100", Color::White());
-    MakeImage(e, "Coin", ad->gameObject(), "end_coin", {58, 58}, {130, 4});
+    MakeImage(e, "Coin", ad->gameObject(), "coin_badge", {58, 58}, {130, 4});
     result->adBtn = ad->gameObject();
 
     Button* replay =

@@ -38,13 +38,7 @@ constexpr Color kInk = Color::Hex(0x10122e);
 
 // ---- pictures -----------------------------------------------------------------------------------
 
-std::string Svg(int w, int h, const std::string& body) {
-    char head[160];
-    std::snprintf(head, sizeof head,
-                  "<svg xmlns='http://www.w3.org/2000/svg' width='%d' height='%d' viewBox='0 0 %d %d'>", w, h,
-                  w, h);
-    return head + body + "</svg>";
-}
+using scene::Svg;
 
 // The round plate of the small buttons; pressed, it darkens and sits lower.
 std::string RoundPlateSvg(bool pressed) {

@@ -208,22 +208,27 @@ void GameUI::RemoveNextBlock() {
 
 // ---- buttons that interrupt play -----------------------------------------------------------------
 
-void GameUI::Pause() {
+namespace {
+// Holds play for a screen over the game: only while the player may shoot, with the click, keeping
+// the state to return to. False when play cannot be held now.
+bool HoldPlay() {
     GameManager* gm = GameManager::Instance;
-    if (!MayShoot(gm)) return;
+    if (!MayShoot(gm)) return false;
     Click();
     gm->previousState = gm->m_State;
     gm->m_State = GameState::PAUSE;
+    return true;
+}
+}  // namespace
+
+void GameUI::Pause() {
+    if (!HoldPlay()) return;
     if (UIManager::Instance && Open(UIManager::Instance->pauseUI, "pause") && PauseUI::Instance)
         PauseUI::Instance->Init();
 }
 
 void GameUI::Record() {
-    GameManager* gm = GameManager::Instance;
-    if (!MayShoot(gm)) return;
-    Click();
-    gm->previousState = gm->m_State;
-    gm->m_State = GameState::PAUSE;
+    if (!HoldPlay()) return;
     if (UIManager::Instance && Open(UIManager::Instance->recordUI, "record") && RecordUI::Instance)
         RecordUI::Instance->Init();
 }
