@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "shooter/shooter.h"
+#include "start_game.h"
 
 namespace numivo {
 namespace {
@@ -30,7 +31,7 @@ struct AimingGame {
         app = std::make_unique<GameApp>(c, std::move(store), nullptr);
         app->Boot();
         runner = std::make_unique<ScriptRunner>(*app, out);
-        for (int i = 0; i < 3; ++i) app->Step(1.0f / 60.0f);
+        Script(bench::kStartNewGame);
     }
     void Script(const std::string& text) {
         std::istringstream in(text);
@@ -74,7 +75,8 @@ BENCHMARK(BM_AimPassTwentySweeps);
 void BM_AimingFrameBusyBoard(benchmark::State& state) {
     AimingGame game;
     std::string script;
-    for (int i = 10; i <= 34; ++i) script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
+    for (int i = 10; i <= 34; ++i)
+        script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
     game.Script(script);
     GameManager::Instance->m_State = GameState::SHOOT;
     GameManager::Instance->downSpeed = 0;

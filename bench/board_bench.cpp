@@ -13,6 +13,7 @@
 #include "core/map_point.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "start_game.h"
 
 namespace numivo {
 namespace {
@@ -28,7 +29,10 @@ GameAppConfig HeadlessConfig() {
 
 // The real scene, booted headless on a store in memory, with a runner for set-ups.
 struct HeadlessGame {
-    HeadlessGame() : app(HeadlessConfig(), PastTheTutorial(), nullptr), runner((Boot(), app), out) {}
+    HeadlessGame() : app(HeadlessConfig(), PastTheTutorial(), nullptr), runner((Boot(), app), out) {
+        std::istringstream in(bench::kStartNewGame);
+        runner.Run(in, "bench");
+    }
     // A player who has finished the tutorial, so a normal game runs.
     static std::unique_ptr<PreferenceStore> PastTheTutorial() {
         auto store = std::make_unique<MemoryPreferenceStore>();
@@ -38,7 +42,6 @@ struct HeadlessGame {
     void Boot() {
         SetLogQuiet(true);
         app.Boot();
-        for (int i = 0; i < 3; ++i) app.Step(1.0f / 60.0f);  // the game has started
     }
     GameApp app;
     std::ostringstream out;
@@ -79,7 +82,8 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
     GameApp& app = game.app;
     ScriptRunner& runner = game.runner;
     std::string script;
-    for (int i = 10; i <= 34; ++i) script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
+    for (int i = 10; i <= 34; ++i)
+        script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
     RunScript(runner, script);
     GameManager* gm = GameManager::Instance;
     gm->m_State = GameState::SHOOT;
@@ -117,7 +121,8 @@ void BM_FiveStepChain(benchmark::State& state) {
         allocations += bench::AllocationCount() - before;
     }
     state.counters["frames/shot"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-    state.counters["allocs/shot"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs/shot"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["top"] = gm->GetMapPoint(30)->m_Hexagon ? gm->GetMapPoint(30)->m_Hexagon->showNum : 0;
 }
 BENCHMARK(BM_FiveStepChain)->Unit(benchmark::kMillisecond);

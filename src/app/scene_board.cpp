@@ -12,7 +12,6 @@
 #include "app/scene_tutorial.h"
 #include "app/scene_values.h"
 #include "app/screens.h"
-#include "app/start_bridge.h"
 #include "core/dead_line.h"
 #include "core/game_manager.h"
 #include "core/hexagon.h"
@@ -52,14 +51,12 @@ constexpr int kLayerRay = 8;
 constexpr int kLayerRay2 = 9;
 constexpr float kLayoutPerWorld = 192.0f;  // 1920 reference units over the camera's 10 world units
 
-
 GameObject* MakeScreen(Engine& engine, const std::string& name, GameObject* canvas, bool active) {
     GameObject* go = engine.CreateObject(name, canvas);
     go->transform().SetStretch();
     go->SetActive(active);
     return go;
 }
-
 
 // The block: its picture, number and coin badge, a body and a collider (solid while it flies, a
 // trigger once it rests, so the dead line notices it), and a pointer list for the items.
@@ -92,7 +89,8 @@ void BuildCells(Engine& engine, Map* map) {
     GameObject* mapObject = map->gameObject();
     for (int i = 0; i < Map::kCells; ++i) {
         int x = i % Map::kWidth, y = i / Map::kWidth;
-        GameObject* go = Make(engine, "Cell " + std::to_string(i), mapObject, {134, 116}, Map::CellCentre(x, y));
+        GameObject* go =
+            Make(engine, "Cell " + std::to_string(i), mapObject, {134, 116}, Map::CellCentre(x, y));
         go->SetTag("Map");
         go->SetLayer(i > 34 ? kLayerRay : kLayerRay2);
         auto* p = go->AddComponent<MapPoint>();
@@ -133,7 +131,7 @@ GameObject* BuildWall(Engine& engine, const char* name, GameObject* parent, floa
 void BuildGameScene(Engine& engine, SceneRefs& refs) {
     AddBoardSprites();
     AddTutorialSprites();  // the panels and buttons every screen uses
-    Vibration::Reset();  // found again by the advertising start-up of this scene
+    Vibration::Reset();    // found again by the advertising start-up of this scene
     PhysicsWorld2D& world = engine.physics();
     world.SetLayerName(kLayerRay, "Ray");
     world.SetLayerName(kLayerRay2, "Ray2");
@@ -163,7 +161,8 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     templates->SetActive(false);
 
     // ---- the game screen
-    GameObject* gameScreen = MakeScreen(engine, "GameUI", canvas, true);
+    // Hidden until a game starts: the intro, then the title, come first.
+    GameObject* gameScreen = MakeScreen(engine, "GameUI", canvas, false);
     auto* gameUI = gameScreen->AddComponent<GameUI>();
     refs.screens.push_back(gameScreen);
 
@@ -244,7 +243,8 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     // Head-up counters.
     GameObject* hud = Make(engine, "Hud", gameScreen, {1080, 200}, {0, 860});
     GameObject* gScore = Make(engine, "Score", hud, {500, 160}, {0, 0});
-    MakeText(engine, "Label", gScore, {500, 40}, {0, 48}, 30, "SCORE")->color = Color::White().WithAlpha(0.6f);
+    MakeText(engine, "Label", gScore, {500, 40}, {0, 48}, 30, "SCORE")->color =
+        Color::White().WithAlpha(0.6f);
     gameUI->scoreTxt = MakeText(engine, "Value", gScore, {500, 90}, {0, -12}, 76, "0");
     GameObject* gBest = Make(engine, "Best", hud, {300, 120}, {-370, 10});
     MakeText(engine, "Label", gBest, {300, 40}, {0, 28}, 26, "BEST")->color = Color::White().WithAlpha(0.6f);
@@ -308,13 +308,13 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     gm->mapSprite = "cell_empty";
     for (int i = 0; i < 19; ++i) {
         gm->blockSprites[static_cast<std::size_t>(i)] = BlockSpriteName(i);
-        gm->effectColor[static_cast<std::size_t>(i)] = Color::Hex(sv::blockColors[static_cast<std::size_t>(i)]);
+        gm->effectColor[static_cast<std::size_t>(i)] =
+            Color::Hex(sv::blockColors[static_cast<std::size_t>(i)]);
     }
     gm->downSpeed = sv::downSpeed;
     gm->firstUp = sv::firstUp;
     gm->mergeUp = sv::mergeUp;
     gm->radiusControl = sv::radiusControl;
-    managers->AddComponent<StartBridge>();
     (void)kLayoutPerWorld;
     // ---- the screens around a game, and the outside services
     ScreenContext screens{engine, refs, canvas, gameScreen, managers, ui, gameUI, gm};

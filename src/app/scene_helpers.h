@@ -2,16 +2,20 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/engine.h"
+#include "platform/sprite.h"
 #include "platform/ui.h"
 
 namespace numivo::scene {
 
 // An object under parent with its size and anchored position (layout units).
-inline GameObject* Make(Engine& engine, const std::string& name, GameObject* parent, Vec2 size = {}, Vec2 at = {}) {
+inline GameObject* Make(Engine& engine, const std::string& name, GameObject* parent, Vec2 size = {},
+                        Vec2 at = {}) {
     GameObject* go = engine.CreateObject(name, parent);
     go->transform().SetSizeDelta(size);
     go->transform().SetAnchoredPosition(at);
@@ -43,6 +47,39 @@ inline TextLabel* MakeText(Engine& engine, const std::string& name, GameObject* 
     t->text = text;
     t->color = color;
     return t;
+}
+
+// A thin dark outline that keeps a text legible over bright art.
+inline TextLabel* Outlined(TextLabel* t, float width = 3) {
+    t->outlineColor = Color::Hex(0x10122e, 0.8f);
+    t->outlineWidth = width;
+    return t;
+}
+
+// A button named after the operation it runs at the click, with its plate and the plate's
+// pressed look.
+inline Button* MakeButton(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at,
+                          std::string_view sprite, std::string_view pressedSprite, bool sliced,
+                          std::function<void()> operation) {
+    GameObject* go = Make(engine, name, parent, size, at);
+    auto* image = go->AddComponent<Image>();
+    image->SetSprite(sprite);
+    if (sliced) image->type = ImageType::Sliced;
+    auto* button = go->AddComponent<Button>();
+    button->targetGraphic = image;
+    button->normalSprite = image->sprite;
+    button->pressedSprite = SpriteLibrary::Instance().Get(pressedSprite);
+    button->AddListener(std::move(operation));
+    return button;
+}
+
+// An operation of a screen's one instance, looked up at the click, so a button never holds on
+// to a component that may be gone.
+template <class Screen>
+std::function<void()> Call(void (Screen::*operation)()) {
+    return [operation] {
+        if (Screen::Instance) (Screen::Instance->*operation)();
+    };
 }
 
 }  // namespace numivo::scene

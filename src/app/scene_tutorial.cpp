@@ -176,7 +176,6 @@ std::string SinkIconSvg() {
            "stroke-dasharray='22 12'/></svg>";
 }
 
-
 // ---- building blocks ----------------------------------------------------------------------------
 
 // Panels, the banner and the final button pop into view whenever they are shown: a quick fade with
@@ -219,9 +218,6 @@ public:
     }
 };
 
-
-
-
 void AddPop(GameObject* go, float delay, bool grow = true) {
     auto* pop = go->AddComponent<TutorialPop>();
     pop->delay = delay;
@@ -233,19 +229,10 @@ void AddPop(GameObject* go, float delay, bool grow = true) {
 // up at the click, so the button never holds on to the controller).
 Button* MakeButton(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at,
                    const char* sprite, const char* pressedSprite, void (GameManager::*operation)()) {
-    GameObject* go = Make(engine, name, parent, size, at);
-    auto* image = go->AddComponent<Image>();
-    image->SetSprite(sprite);
-    image->type = ImageType::Sliced;
-    auto* button = go->AddComponent<Button>();
-    button->targetGraphic = image;
-    button->normalSprite = image->sprite;
-    button->pressedSprite = SpriteLibrary::Instance().Get(pressedSprite);
-    button->AddListener([operation] {
+    return scene::MakeButton(engine, name, parent, size, at, sprite, pressedSprite, true, [operation] {
         if (SoundManager::Instance) SoundManager::Instance->SfxPlay("Button Click");
         if (GameManager::Instance) (GameManager::Instance->*operation)();
     });
-    return button;
 }
 
 GameObject* MakeCard(Engine& engine, GameObject* parent, Vec2 size, Vec2 at) {

@@ -118,7 +118,6 @@ std::string RoundSvg(const char* top, const char* bottom, const char* lip, const
     return Svg(120, 124, std::string(body) + shift + icon + (off ? kSlash : "") + "</g>");
 }
 
-
 // "Watch a video": a play triangle in a rounded screen.
 std::string AdIconSvg() {
     return Svg(64, 64,
@@ -202,25 +201,15 @@ GameObject* MakePanel(Engine& engine, const std::string& name, GameObject* paren
 }
 
 TextLabel* Outlined(TextLabel* t) {
-    t->outlineColor = Color::Hex(0x10122e, 0.8f);
-    t->outlineWidth = 4;
-    return t;
+    return scene::Outlined(t, 4);
 }
 
 // A button directly under the screen object, named after its operation, which it runs at the
-// click (the operation plays its own sound).
+// click (the operation plays its own sound); its pressed plate is the sprite's "_pressed" twin.
 Button* MakeButton(Engine& engine, const std::string& name, GameObject* screen, Vec2 size, Vec2 at,
                    const std::string& sprite, bool sliced, std::function<void()> operation) {
-    GameObject* go = Make(engine, name, screen, size, at);
-    auto* image = go->AddComponent<Image>();
-    image->SetSprite(sprite);
-    if (sliced) image->type = ImageType::Sliced;
-    auto* button = go->AddComponent<Button>();
-    button->targetGraphic = image;
-    button->normalSprite = image->sprite;
-    button->pressedSprite = SpriteLibrary::Instance().Get(sprite + "_pressed");
-    button->AddListener(std::move(operation));
-    return button;
+    return scene::MakeButton(engine, name, screen, size, at, sprite, sprite + "_pressed", sliced,
+                             std::move(operation));
 }
 
 // A round icon button with a small caption below it.
@@ -250,12 +239,7 @@ TextLabel* MakeFigure(Engine& engine, GameObject* parent, const std::string& nam
     return Outlined(MakeText(engine, "Value", box, {440, valueSize * 1.3f}, {0, -20}, valueSize, "0", color));
 }
 
-template <class Screen>
-std::function<void()> Call(void (Screen::*operation)()) {
-    return [operation] {
-        if (Screen::Instance) (Screen::Instance->*operation)();
-    };
-}
+using scene::Call;
 
 // ---- the screens --------------------------------------------------------------------------------
 

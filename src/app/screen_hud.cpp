@@ -28,8 +28,10 @@ namespace numivo {
 namespace {
 
 using scene::Make;
+using scene::MakeButton;
 using scene::MakeImage;
 using scene::MakeText;
+using scene::Outlined;
 namespace sv = scene_values;
 
 constexpr Color kGold = Color::Hex(0xFFD54F);
@@ -142,32 +144,9 @@ void AddHudSprites() {
 
 // ---- building blocks ----------------------------------------------------------------------------
 
-// A button named after the handler it runs. The handler is looked up at the click, so the button
-// never holds on to a component that may be gone.
-template <class F>
-Button* MakeButton(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at,
-                   const char* sprite, const char* pressedSprite, bool sliced, F handler) {
-    GameObject* go = Make(engine, name, parent, size, at);
-    auto* image = go->AddComponent<Image>();
-    image->SetSprite(sprite);
-    if (sliced) image->type = ImageType::Sliced;
-    auto* button = go->AddComponent<Button>();
-    button->targetGraphic = image;
-    button->normalSprite = image->sprite;
-    button->pressedSprite = SpriteLibrary::Instance().Get(pressedSprite);
-    button->AddListener(handler);
-    return button;
-}
-
 template <void (GameUI::*Op)()>
 void OnHud() {
     if (GameUI::Instance) (GameUI::Instance->*Op)();
-}
-
-TextLabel* Outlined(TextLabel* t, float width = 3) {
-    t->outlineColor = Color::Hex(0x10122e, 0.8f);
-    t->outlineWidth = width;
-    return t;
 }
 
 // A round button with an icon on the game screen.

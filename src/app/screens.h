@@ -33,8 +33,10 @@ GameObject* MakeNamedScreen(ScreenContext& ctx, const std::string& name);
 void BuildHudScreens(ScreenContext& ctx);
 // screen_end.cpp: pause, revive, result and record screens.
 void BuildEndScreens(ScreenContext& ctx);
-// screen_other.cpp: title, boost and reward screens, the shops and the intro.
+// screen_other.cpp: title, boost and reward screens and the intro.
 void BuildOtherScreens(ScreenContext& ctx);
+// screen_shop.cpp: the item shop and the coin shop.
+void BuildShopScreens(ScreenContext& ctx);
 // services_setup.cpp: advertising, sharing and their local back ends.
 void BuildServices(ScreenContext& ctx);
 

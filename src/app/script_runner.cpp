@@ -38,7 +38,9 @@ ScriptRunner::ScriptRunner(GameApp& app, std::ostream& out) : app_(app), out_(ou
     AddAdsCommands(*this, app);
 }
 
-void ScriptRunner::AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+void ScriptRunner::AddCommand(const std::string& name, Command command) {
+    commands_[name] = std::move(command);
+}
 
 namespace {
 
@@ -94,9 +96,18 @@ std::string ScriptRunner::PointerCommand(const ScriptArgs& args, int kind) {
             in.QueuePointerUp(screen);
             StepFrames(1);
             break;
-        case 1: in.QueuePointerDown(screen); StepFrames(1); break;
-        case 2: in.QueuePointerMove(screen); StepFrames(1); break;
-        case 3: in.QueuePointerUp(in.mousePosition()); StepFrames(1); break;
+        case 1:
+            in.QueuePointerDown(screen);
+            StepFrames(1);
+            break;
+        case 2:
+            in.QueuePointerMove(screen);
+            StepFrames(1);
+            break;
+        case 3:
+            in.QueuePointerUp(in.mousePosition());
+            StepFrames(1);
+            break;
     }
     return {};
 }
@@ -120,6 +131,7 @@ void ScriptRunner::AddBuiltInCommands() {
                              std::string path = a.Rest(0);
                              GameObject* go = FindByPath(app_.engine(), path);
                              if (!go) return "no object '" + path + "'";
+                             if (!go->activeInHierarchy()) return "'" + path + "' is not shown";
                              Camera* cam = app_.engine().mainCamera();
                              if (!cam) return "the scene has no camera";
                              // The centre of its rectangle, where a player's finger would go.
@@ -140,16 +152,17 @@ void ScriptRunner::AddBuiltInCommands() {
     AddCommand("key", {1, 1, "key back|r|NAME", [this](const ScriptArgs& a) -> std::string {
                            static const std::map<std::string, Key, std::less<>> keys = [] {
                                std::map<std::string, Key, std::less<>> m{
-                                   {"back", Key::Escape},  {"escape", Key::Escape}, {"return", Key::Return},
-                                   {"space", Key::Space},  {"left", Key::Left},     {"right", Key::Right},
-                                   {"up", Key::Up},        {"down", Key::Down},     {"f11", Key::F11}};
+                                   {"back", Key::Escape}, {"escape", Key::Escape}, {"return", Key::Return},
+                                   {"space", Key::Space}, {"left", Key::Left},     {"right", Key::Right},
+                                   {"up", Key::Up},       {"down", Key::Down},     {"f11", Key::F11}};
                                for (int i = 0; i < 26; ++i)
                                    m[std::string(1, static_cast<char>('a' + i))] =
                                        static_cast<Key>(static_cast<int>(Key::A) + i);
                                return m;
                            }();
                            std::string name = a[0];
-                           for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                           for (char& c : name)
+                               c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                            auto it = keys.find(name);
                            if (it == keys.end()) return "unknown key '" + a[0] + "' (back, r, a..z, ...)";
                            InputState& in = app_.engine().input();
@@ -172,7 +185,8 @@ void ScriptRunner::AddBuiltInCommands() {
                                if (path.size() < 5 || path.substr(path.size() - 4) != ".png")
                                    return "expects a file name ending in .png, got '" + path + "'";
                                std::string error;
-                               if (!app_.CaptureToPng(path, error)) return "cannot capture to '" + path + "': " + error;
+                               if (!app_.CaptureToPng(path, error))
+                                   return "cannot capture to '" + path + "': " + error;
                                return {};
                            }});
     AddCommand("dump", {0, 0, "dump", [this](const ScriptArgs&) -> std::string {

@@ -12,7 +12,6 @@
 
 #include "ui/boost_ui.h"
 
-#include "ui/reward_ui.h"
 #include "platform/engine.h"
 #include "platform/os.h"
 #include "platform/sprite.h"
@@ -26,6 +25,10 @@
 #include "services/share.h"
 #include "services/share_panel.h"
 #include "shooter/sound_manager.h"
+#include "ui/coin_shop_ui.h"
+#include "ui/item_shop_ui.h"
+#include "ui/reward_ui.h"
+#include "ui/title_ui.h"
 
 namespace numivo {
 
@@ -40,17 +43,10 @@ constexpr Color kInk = Color::Hex(0x10122e);
 
 Button* MakePlainButton(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at,
                         const char* sprite, const char* pressedSprite, const std::string& label,
-                        std::function<void()> onClick) {
-    GameObject* go = Make(engine, name, parent, size, at);
-    auto* image = go->AddComponent<Image>();
-    image->SetSprite(sprite);
-    image->type = ImageType::Sliced;
-    auto* button = go->AddComponent<Button>();
-    button->targetGraphic = image;
-    button->normalSprite = image->sprite;
-    button->pressedSprite = SpriteLibrary::Instance().Get(pressedSprite);
-    button->AddListener(std::move(onClick));
-    MakeText(engine, "Label", go, size, {0, 4}, size.y * 0.4f, label, kInk);
+                        std::function<void()> onClick, Color labelColor = kInk) {
+    Button* button =
+        scene::MakeButton(engine, name, parent, size, at, sprite, pressedSprite, true, std::move(onClick));
+    MakeText(engine, "Label", button->gameObject(), size, {0, 4}, size.y * 0.4f, label, labelColor);
     return button;
 }
 
@@ -193,7 +189,12 @@ void ConnectScreens(ScreenContext& ctx) {
             if (AdsManager::Instance) AdsManager::Instance->ShowInterstitial();
         };
     }
-    if (auto* boost = ctx.ui->boostUI ? ctx.ui->boostUI->GetComponent<BoostUI>() : nullptr) boost->showRewardedAd = rewarded;
+    if (auto* boost = ctx.ui->boostUI ? ctx.ui->boostUI->GetComponent<BoostUI>() : nullptr)
+        boost->showRewardedAd = rewarded;
+    if (auto* shop = ctx.ui->itemShopUI ? ctx.ui->itemShopUI->GetComponent<ItemShopUI>() : nullptr)
+        shop->showRewardedAd = rewarded;
+    if (auto* shop = ctx.ui->coinShopUI ? ctx.ui->coinShopUI->GetComponent<CoinShopUI>() : nullptr)
+        shop->showRewardedAd = rewarded;
     EndScreenHooks::showRewardedAd = rewarded;
     EndScreenHooks::showInterstitialLong = [] {
         if (AdsManager::Instance) AdsManager::Instance->ShowInterstitialLong();
@@ -201,6 +202,16 @@ void ConnectScreens(ScreenContext& ctx) {
     EndScreenHooks::shareText = [] {
         if (Share::Instance) Share::Instance->ShareText();
     };
+    if (auto* title = ctx.ui->titleUI ? ctx.ui->titleUI->GetComponent<TitleUI>() : nullptr) {
+        Engine* e = &ctx.engine;
+        title->showInterstitial = [] {
+            if (AdsManager::Instance) AdsManager::Instance->ShowInterstitial();
+        };
+        title->openURL = [e](const std::string& link) { e->os().OpenURL(link); };
+        title->deviceModel = [e] { return e->os().DeviceModel(); };
+        title->deviceOS = [e] { return e->os().OperatingSystem(); };
+        title->supportMail = ServiceConfig::Get().supportMail;
+    }
 }
 
 }  // namespace
@@ -223,16 +234,32 @@ void BuildServices(ScreenContext& ctx) {
     natives->m_NativeUnit0 = BuildNativePanel(ctx, holder, "NativeAdUI0");
     natives->m_NativeUnit1 = BuildNativePanel(ctx, holder, "NativeAdUI1");
     natives->m_NativeUnit2 = BuildNativePanel(ctx, holder, "NativeAdUI2");
+    ctx.ui->nativeAdUI0 = natives->m_NativeUnit0->gameObject();
     auto promo = [](void (NativeAdManager::*open)()) {
         return [open] {
             if (SoundManager::Instance) SoundManager::Instance->SfxPlay("Button Click");
             if (NativeAdManager::Instance) (NativeAdManager::Instance->*open)();
         };
     };
-    MakePlainButton(engine, "Reefstack", holder, {300, 100}, {-200, -600}, "tutorial_pill",
-                    "tutorial_pill_pressed", "Reefstack", promo(&NativeAdManager::Reefstack));
-    MakePlainButton(engine, "Marevia", holder, {300, 100}, {200, -600}, "tutorial_pill",
-                    "tutorial_pill_pressed", "Marevia", promo(&NativeAdManager::Marevia));
+    // Two panels have their places on the pause and revive screens, below the card, over the
+    // dimmed board; the first one travels with the screens that carry it.
+    auto place = [](NativeUnit* unit, GameObject* screen) {
+        if (!screen) return;
+        GameObject* panel = unit->gameObject();
+        panel->SetParent(screen, false);
+        panel->transform().SetLocalScale(0.8f);
+        panel->transform().SetAnchoredPosition({0, -745});
+    };
+    place(natives->m_NativeUnit1, ctx.ui->pauseUI);
+    place(natives->m_NativeUnit2, ctx.ui->reviveUI);
+    // Our other games, from the title screen.
+    if (GameObject* title = ctx.ui->titleUI) {
+        MakeText(engine, "MoreGames", title, {600, 50}, {0, -745}, 30, "MORE GAMES", Color::Hex(0xA9AEE8));
+        MakePlainButton(engine, "Reefstack", title, {300, 96}, {-170, -825}, "end_blue", "end_blue_pressed",
+                        "Reefstack", promo(&NativeAdManager::Reefstack), Color::White());
+        MakePlainButton(engine, "Marevia", title, {300, 96}, {170, -825}, "end_blue", "end_blue_pressed",
+                        "Marevia", promo(&NativeAdManager::Marevia), Color::White());
+    }
     holder->SetActive(false);
 
     auto network = std::make_unique<LocalAdNetwork>();

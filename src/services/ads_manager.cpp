@@ -8,6 +8,7 @@
 #include "services/local_ad_network.h"
 #include "services/native_ad_manager.h"
 #include "shooter/vibration.h"
+#include "ui/ui_manager.h"
 
 namespace numivo {
 
@@ -67,6 +68,8 @@ void AdsManager::EndNotificaion() {
     InitializeInterstitialAds();
     InitializeRewardedAds();
     InitializeBannerAds();
+    // The intro stays a moment longer, then the screens take over.
+    if (UIManager::Instance) UIManager::Instance->Invoke("EndLoad", 1.0f);
 }
 
 // ---- interstitials -------------------------------------------------------------------------------

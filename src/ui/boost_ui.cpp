@@ -5,6 +5,7 @@
 #include "platform/tween.h"
 #include "shooter/sequence_manager.h"
 #include "shooter/sound_manager.h"
+#include "ui/coin_shop_ui.h"
 #include "ui/game_ui.h"
 #include "ui/ui_manager.h"
 
@@ -47,9 +48,10 @@ void BoostUI::AdEvent() {
 }
 
 void BoostUI::CoinShop() {
-    // The coin shop opens over this screen (it is built with the shops).
-    if (UIManager::Instance && UIManager::Instance->coinShopUI)
-        UIExtension::ActivateUI(UIManager::Instance->coinShopUI);
+    // The coin shop opens over this screen.
+    if (!UIManager::Instance || !UIManager::Instance->coinShopUI) return;
+    UIExtension::ActivateUI(UIManager::Instance->coinShopUI);
+    if (CoinShopUI::Instance) CoinShopUI::Instance->Init();
 }
 
 void BoostUI::RemoveCoinAd() {

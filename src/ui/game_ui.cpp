@@ -12,7 +12,9 @@
 #include "shooter/sequence_manager.h"
 #include "shooter/shooter.h"
 #include "shooter/sound_manager.h"
+#include "ui/coin_shop_ui.h"
 #include "ui/item_info_ui.h"
+#include "ui/item_shop_ui.h"
 #include "ui/pause_ui.h"
 #include "ui/record_ui.h"
 #include "ui/ui_manager.h"
@@ -239,8 +241,8 @@ void GameUI::Coin() {
     if (!MayShoot(gm)) return;
     gm->previousState = gm->m_State;
     gm->m_State = GameState::PAUSE;
-    // The coin shop fills itself when it opens.
-    if (UIManager::Instance) Open(UIManager::Instance->coinShopUI, "coin shop");
+    if (UIManager::Instance && Open(UIManager::Instance->coinShopUI, "coin shop") && CoinShopUI::Instance)
+        CoinShopUI::Instance->Init();
 }
 
 // ---- item buttons --------------------------------------------------------------------------------
@@ -258,7 +260,7 @@ void GameUI::Hammer() {
         CloseIfLast(ui->numberSelectUI, "NumberSelectUI");
         CloseIfLast(ui->itemInfoUI, "ItemInfoUI");
         gm->m_State = GameState::PAUSE;
-        Open(ui->itemShopUI, "item shop");
+        if (Open(ui->itemShopUI, "item shop") && ItemShopUI::Instance) ItemShopUI::Instance->Init();
         return;
     }
     CloseIfLast(ui->numberSelectUI, "NumberSelectUI");
@@ -281,7 +283,7 @@ void GameUI::Number() {
     if (data->gameData.changer.GetInt() <= 0) {
         if (last == "ItemInfoUI" && ui->itemInfoUI) UIExtension::DeactivateUI(ui->itemInfoUI);
         gm->m_State = GameState::PAUSE;
-        Open(ui->itemShopUI, "item shop");
+        if (Open(ui->itemShopUI, "item shop") && ItemShopUI::Instance) ItemShopUI::Instance->Init();
         return;
     }
     if (last == "NumberSelectUI" && ui->numberSelectUI) UIExtension::DeactivateUI(ui->numberSelectUI);

@@ -7,6 +7,7 @@
 #include "shooter/sequence_manager.h"
 #include "shooter/sound_manager.h"
 #include "ui/result_ui.h"
+#include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {
@@ -96,7 +97,7 @@ void PauseUI::Home() {
         UIExtension::DeactivateUI(ui->pauseUI);
         UIExtension::ActivateUI(ui->titleUI);
     }
-    if (EndScreenHooks::titleInit) EndScreenHooks::titleInit();
+    if (TitleUI::Instance) TitleUI::Instance->Init();
     if (SequenceManager::s_SequenceManager) SequenceManager::s_SequenceManager->KillAllSequence();
 }
 

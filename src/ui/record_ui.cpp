@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include "shooter/sound_manager.h"
 #include "ui/result_ui.h"
+#include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {
@@ -49,8 +50,8 @@ void RecordUI::Exit() {
     const std::string under = ui->Peek();
     if (under == "GameUI")
         UIExtension::ActivateUI(ui->continueUI);
-    else if (under == "TitleUI" && EndScreenHooks::titleActivate)
-        EndScreenHooks::titleActivate();
+    else if (under == "TitleUI" && TitleUI::Instance)
+        TitleUI::Instance->TitleUIActivate(true);
 }
 
 }  // namespace numivo

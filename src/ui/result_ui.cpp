@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "shooter/sound_manager.h"
 #include "ui/record_ui.h"
+#include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {
@@ -43,9 +44,6 @@ void EndScreenHooks::Clear() {
     showInterstitialLong = nullptr;
     shareText = nullptr;
     openRatePrompt = nullptr;
-    titleInit = nullptr;
-    titleActivate = nullptr;
-    coinShopInit = nullptr;
 }
 
 void ResultUI::OnDestroy() {
@@ -159,7 +157,7 @@ void ResultUI::Exit() {
         UIExtension::DeactivateUI(ui->resultUI);
         UIExtension::ActivateUI(ui->titleUI);
     }
-    if (EndScreenHooks::titleInit) EndScreenHooks::titleInit();
+    if (TitleUI::Instance) TitleUI::Instance->Init();
 }
 
 void ResultUI::ShareBtn() {

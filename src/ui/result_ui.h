@@ -25,12 +25,6 @@ struct EndScreenHooks {
     // Opens the rate prompt (which calls ResultUI::RayCastOn when it closes). Empty: no prompt,
     // the count-up starts at once.
     static inline std::function<void()> openRatePrompt;
-    // Refreshes the title screen once it is open again.
-    static inline std::function<void()> titleInit;
-    // Tells the title screen it is on top again (it may show a pending message).
-    static inline std::function<void()> titleActivate;
-    // Refreshes the coin shop once it is open over a screen.
-    static inline std::function<void()> coinShopInit;
 
     static void Clear();
 };

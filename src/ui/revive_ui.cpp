@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "shooter/sound_manager.h"
+#include "ui/coin_shop_ui.h"
 #include "ui/result_ui.h"
 #include "ui/ui_manager.h"
 
@@ -81,7 +82,7 @@ void ReviveUI::Coin() {
         return;
     }
     UIExtension::ActivateUI(ui->coinShopUI);
-    if (EndScreenHooks::coinShopInit) EndScreenHooks::coinShopInit();
+    if (CoinShopUI::Instance) CoinShopUI::Instance->Init();
 }
 
 void ReviveUI::AdRevive() {

@@ -3,21 +3,58 @@
 #include <algorithm>
 
 #include "core/game_manager.h"
+#include "data/game_data_manager.h"
 #include "platform/input.h"
 #include "shooter/shooter.h"
+#include "shooter/sound_manager.h"
+#include "ui/coin_shop_ui.h"
 #include "ui/game_ui.h"
 #include "ui/item_info_ui.h"
+#include "ui/item_shop_ui.h"
 #include "ui/number_select_ui.h"
 #include "ui/pause_ui.h"
 #include "ui/record_ui.h"
 #include "ui/result_ui.h"
 #include "ui/revive_ui.h"
+#include "ui/title_ui.h"
 
 namespace numivo {
 
 UIManager* UIManager::Instance = nullptr;
 
-void UIManager::Awake() { Instance = this; }
+const CallTable& UIManager::Callables() const {
+    static const CallTable table(&Component::Callables(), {NUMIVO_BIND(UIManager, EndLoad)});
+    return table;
+}
+
+void UIManager::Awake() {
+    Instance = this;
+}
+
+void UIManager::Start() {
+    if (backParticle) backParticle->SetActive(false);
+    UIExtension::DeactivateUI(titleUI);
+    UIExtension::ActivateUI(introUI);
+}
+
+void UIManager::EndLoad() {
+    if (backParticle) backParticle->SetActive(true);
+    UIExtension::DeactivateUI(introUI);
+    GameDataManager* data = GameDataManager::Instance;
+    if (data && data->tutorial) {
+        UIExtension::ActivateUI(titleUI);
+        if (TitleUI::Instance) TitleUI::Instance->Init();
+    } else if (GameManager::Instance) {
+        GameManager::Instance->GameStart();
+    }
+    if (SoundManager::Instance) SoundManager::Instance->BgmPlay();
+}
+
+void UIManager::MoveNativeAdPanel(GameObject* screen) {
+    if (!nativeAdUI0 || !screen) return;
+    nativeAdUI0->SetParent(screen, false);
+    nativeAdUI0->transform().SetAnchoredPosition({0, 148});
+}
 void UIManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
@@ -44,9 +81,19 @@ void UIManager::BackButton(const std::string& target) {
         if (ItemInfoUI::Instance) ItemInfoUI::Instance->Exit();
     } else if (target == "NumberSelectUI") {
         if (NumberSelectUI::Instance) NumberSelectUI::Instance->Exit();
+    } else if (target == "ItemShopUI") {
+        if (ItemShopUI::Instance) ItemShopUI::Instance->Exit();
+    } else if (target == "CoinShopUI") {
+        if (CoinShopUI::Instance) CoinShopUI::Instance->Exit();
+    } else if (target == "TitleUI") {
+        // Back on the title asks whether to leave, with the native panel on the question.
+        if (!exitUI) return;
+        UIExtension::DeactivateUI(titleUI);
+        UIExtension::ActivateUI(exitUI);
+        MoveNativeAdPanel(exitUI);
     }
-    // The shops, the daily and notice screens, settings, rate, exit and title rows act once those
-    // screens are in the scene.
+    // The daily and notice screens, settings, rate and exit rows act once those screens are in
+    // the scene.
 }
 
 void UIManager::Push(const std::string& target) {
@@ -58,7 +105,9 @@ void UIManager::Pop(const std::string& target) {
     if (it != uiList.end()) uiList.erase(it);
 }
 
-std::string UIManager::Peek() const { return uiList.empty() ? std::string() : uiList.back(); }
+std::string UIManager::Peek() const {
+    return uiList.empty() ? std::string() : uiList.back();
+}
 
 void UIExtension::ActivateUI(GameObject* target) {
     if (!target) return;

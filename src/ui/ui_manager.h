@@ -14,6 +14,7 @@ class UIManager : public Component {
 public:
     static UIManager* Instance;
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -38,6 +39,8 @@ public:
     GameObject* oneMoreUI = nullptr;
     GameObject* noticeUI = nullptr;
     GameObject* introUI = nullptr;
+    GameObject* nativeAdUI0 = nullptr;   // the native-advertisement panel, carried by some screens
+    GameObject* backParticle = nullptr;  // the background's drifting particles
 
     void Push(const std::string& target);
     void Pop(const std::string& target);
@@ -45,6 +48,12 @@ public:
     // The back key's action for the screen on top (a name without an entry does nothing).
     void BackButton(const std::string& target);
     const std::vector<std::string>& openScreens() const { return uiList; }
+    // Leaves the intro: the title for a player past the tutorial, else the tutorial game; then
+    // the music starts. The advertising start-up schedules it once the outside services are up.
+    void EndLoad();
+    // Makes the native-advertisement panel a child of the screen, at its place on such screens.
+    void MoveNativeAdPanel(GameObject* screen);
+    NUMIVO_CALLABLES();
 
 private:
     std::vector<std::string> uiList;

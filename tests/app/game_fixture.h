@@ -12,6 +12,7 @@
 
 #include "app/game_app.h"
 #include "app/script_runner.h"
+#include "core/game_manager.h"
 #include "platform/os.h"
 #include "platform/prefs.h"
 
@@ -49,12 +50,33 @@ protected:
         while (std::getline(in, line)) {
             ++n;
             auto r = runner->RunLine(line);
-            ASSERT_NE(r.status, ScriptRunner::Status::Error) << "line " << n << " (" << line << "): " << r.message;
+            ASSERT_NE(r.status, ScriptRunner::Status::Error)
+                << "line " << n << " (" << line << "): " << r.message;
             if (r.status == ScriptRunner::Status::Quit) break;
         }
     }
 
     nlohmann::ordered_json Dump() { return app->Dump(); }
+
+    // Past the intro, which gives way once the outside services are up: to the title for a player
+    // past the tutorial, into the tutorial game for a new one.
+    void PassIntro() { Run("wait 1.7"); }
+
+    // From start-up into a new game's first shot, past the boost offer. The game starts the way
+    // the title's play button starts it, without the button's interstitial, which has tests of its own.
+    void StartNewGame() {
+        StartFromTitle();
+        Run("press BoostUI/Play\nframes 2");
+    }
+
+    // From start-up to a game started from the title: a saved game resumes, a new one waits on its
+    // boost offer.
+    void StartFromTitle() {
+        PassIntro();
+        ASSERT_NE(GameManager::Instance, nullptr);
+        GameManager::Instance->GameStart();
+        Run("frames 1");
+    }
 
     std::ostringstream out;
     std::unique_ptr<GameApp> app;

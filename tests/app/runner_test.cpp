@@ -24,10 +24,16 @@ TEST(Options, ParsesAndRejects) {
     EXPECT_EQ(ok.options.prefs, "p.db");
     EXPECT_TRUE(ParseOptions({"--window", "720x1280"}).error.empty());
 
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--headless"}, {"--script", "x"}, {"--seed", "0"}, {"--seed", "-3"},
-          {"--seed"}, {"--clock", "2026-13-01T00:00:00"}, {"--clock", "tomorrow"}, {"--window", "10x10"},
-          {"--bogus"}, {"--prefs", ""}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--headless"},
+                                                {"--script", "x"},
+                                                {"--seed", "0"},
+                                                {"--seed", "-3"},
+                                                {"--seed"},
+                                                {"--clock", "2026-13-01T00:00:00"},
+                                                {"--clock", "tomorrow"},
+                                                {"--window", "10x10"},
+                                                {"--bogus"},
+                                                {"--prefs", ""}}) {
         EXPECT_FALSE(ParseOptions(bad).error.empty()) << bad[0];
     }
 }
@@ -57,12 +63,13 @@ TEST_F(GameFixture, BadLinesNameTheProblem) {
         const char* line;
         const char* says;
     };
-    for (Case c : {Case{"jump 3", "unknown command 'jump'"}, Case{"wait soon", "wait: expects"},
-                   Case{"wait -1", "wait: expects"}, Case{"frames 1.5", "frames: expects"},
-                   Case{"tap 10", "wrong arguments"}, Case{"tap a b", "tap: expects two numbers"},
-                   Case{"press Nowhere/Button", "no object 'Nowhere/Button'"}, Case{"key hyper", "unknown key"},
-                   Case{"capture shot.jpg", "capture: expects a file name ending in .png"},
-                   Case{"dump extra", "wrong arguments"}}) {
+    for (Case c :
+         {Case{"jump 3", "unknown command 'jump'"}, Case{"wait soon", "wait: expects"},
+          Case{"wait -1", "wait: expects"}, Case{"frames 1.5", "frames: expects"},
+          Case{"tap 10", "wrong arguments"}, Case{"tap a b", "tap: expects two numbers"},
+          Case{"press Nowhere/Button", "no object 'Nowhere/Button'"}, Case{"key hyper", "unknown key"},
+          Case{"capture shot.jpg", "capture: expects a file name ending in .png"},
+          Case{"dump extra", "wrong arguments"}}) {
         auto r = runner->RunLine(c.line);
         EXPECT_EQ(r.status, ScriptRunner::Status::Error) << c.line;
         EXPECT_NE(r.message.find(c.says), std::string::npos) << c.line << " -> " << r.message;
@@ -80,6 +87,7 @@ TEST_F(GameFixture, ScriptExitStatusAndLineNumbers) {
 }
 
 TEST_F(GameFixture, PressGoesThroughThePointerPipeline) {
+    Run("frames 1");  // the intro is up: the test button goes above it
     Engine& e = app->engine();
     GameObject* canvas = app->scene().canvasObject;
     GameObject* go = e.CreateObject("TestButton", canvas);
@@ -104,7 +112,10 @@ TEST_F(GameFixture, PressGoesThroughThePointerPipeline) {
     EXPECT_EQ(clicks, 3);
     cover->SetActive(false);
     go->SetActive(false);
-    Run("press Canvas/TestButton");  // inactive: found, pressed, nothing happens
+    // A hidden button cannot be pressed: the script says so.
+    auto r = runner->RunLine("press Canvas/TestButton");
+    EXPECT_EQ(r.status, ScriptRunner::Status::Error);
+    EXPECT_NE(r.message.find("'Canvas/TestButton' is not shown"), std::string::npos) << r.message;
     EXPECT_EQ(clicks, 3);
 }
 

@@ -28,7 +28,7 @@ protected:
         ASSERT_NE(gm, nullptr);
         sounds.clear();
         SoundManager::Instance->onPlayed = [this](const std::string& name) { sounds.push_back(name); };
-        Run("frames 2");  // every component has started and the game is on, as before any play
+        StartNewGame();  // every component has started and the game is on, as before any play
         sounds.clear();
     }
 

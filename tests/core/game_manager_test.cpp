@@ -4,10 +4,10 @@
 
 #include "board_fixture.h"
 #include "data/game_data_manager.h"
+#include "platform/ui.h"
 #include "shooter/shooter.h"
 #include "ui/result_ui.h"
 #include "ui/revive_ui.h"
-#include "platform/ui.h"
 #include "ui/reward_ui.h"
 #include "ui/ui_manager.h"
 
@@ -30,7 +30,8 @@ TEST_F(Controller, TheEndOffersRevivesUntilTheFourthIsUsed) {
         EXPECT_EQ(gm->m_State, last ? GameState::GAMEOVER : GameState::REVIVE);
         EXPECT_EQ(sounds, std::vector<std::string>{"Game Over"});
         Run("wait 0.4");
-        EXPECT_FALSE(UIManager::Instance->reviveUI->activeSelf() || UIManager::Instance->resultUI->activeSelf());
+        EXPECT_FALSE(UIManager::Instance->reviveUI->activeSelf() ||
+                     UIManager::Instance->resultUI->activeSelf());
         Run("wait 0.2");
         EXPECT_EQ(UIManager::Instance->reviveUI->activeSelf(), !last);
         EXPECT_EQ(UIManager::Instance->resultUI->activeSelf(), last);
@@ -83,6 +84,7 @@ TEST_F(Controller, BothMilestonesOfAShotShareOneRewardScreenBestFirst) {
         EXPECT_TRUE(reward->bestScore->activeSelf());
         EXPECT_FALSE(reward->collectNumber->activeSelf());
         Run("press RewardUI/FreeBtn");  // the player takes the best-score reward
+        Run("ad close");                // after the interstitial that comes with it
         Run("wait 1.1");
         EXPECT_TRUE(reward->gameObject()->activeSelf()) << "the screen stays for the collection";
         EXPECT_TRUE(reward->collectNumber->activeSelf());

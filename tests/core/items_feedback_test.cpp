@@ -58,7 +58,8 @@ TEST_F(Feedback, TheHammerWaitsUntilEveryBlockRests) {
 
 TEST_F(Feedback, ALowBoardRaisesTheWarningAndTheMusicsPitch) {
     AudioSource* music = SoundManager::Instance->bgmSource;
-    SetBoard(Picture({"2 . . . .", "4 . . . .", "8 . . . .", "16 . . . .", "32 . . . .", "64 . . . .", ". . . . ."}));
+    SetBoard(Picture(
+        {"2 . . . .", "4 . . . .", "8 . . . .", "16 . . . .", "32 . . . .", "64 . . . .", ". . . . ."}));
     Fire(1 + 5 * 6, 128);  // the pass moves the visible board down to the lowest row
     Run("frames 1");
     EXPECT_TRUE(gm->warning);
@@ -76,6 +77,7 @@ TEST_F(Feedback, ALowBoardRaisesTheWarningAndTheMusicsPitch) {
 TEST_F(Feedback, StoppedMusicGoesOnSilentlyAndComesBackWhereItIs) {
     SoundManager* s = SoundManager::Instance;
     s->BgmPlay();
+    const double start = s->bgmSource->time();
     Run("wait 1");
     s->BgmStop();
     EXPECT_TRUE(s->bgmSource->isPlaying());
@@ -83,7 +85,7 @@ TEST_F(Feedback, StoppedMusicGoesOnSilentlyAndComesBackWhereItIs) {
     Run("wait 1");
     s->BgmPlay();
     EXPECT_EQ(s->bgmSource->volume(), 1);
-    EXPECT_NEAR(s->bgmSource->time(), 2.0, 0.05) << "not restarted";
+    EXPECT_NEAR(s->bgmSource->time() - start, 2.0, 0.05) << "not restarted";
 }
 
 TEST_F(Feedback, HapticPulsesFollowTheSwitchAndTheGate) {

@@ -26,25 +26,36 @@ class Merges : public BoardFixture {};
 TEST_F(Merges, ChainsEndAsThePicturesSay) {
     const MergeCase cases[] = {
         // Two equal neighbours above are absorbed in one step: 4 + 4 + 4 = 16 in the landing cell.
-        {"two at once", Picture({"4 . 4 . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
+        {"two at once",
+         Picture({"4 . 4 . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
          1 + 5 * 6, 4,
-         Picture({". 16 . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."})},
+         Picture(
+             {". 16 . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."})},
         // A single match above takes the merge: the result hangs in the upper cell.
-        {"hand-off upwards", Picture({"4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
+        {"hand-off upwards",
+         Picture({"4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
          0 + 5 * 5, 4,
-         Picture({"8 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."})},
+         Picture(
+             {"8 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."})},
         // A single match below is absorbed and the block stays where it landed.
-        {"absorbs below", Picture({"2 . . . .", "16 4 . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
+        {"absorbs below",
+         Picture(
+             {"2 . . . .", "16 4 . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
          1 + 5 * 6, 4,
-         Picture({"2 8 . . .", "16 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."})},
+         Picture(
+             {"2 8 . . .", "16 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."})},
         // The grown block merges again with its new equals.
-        {"chain", Picture({"8 . . . .", "4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
+        {"chain",
+         Picture({"8 . . . .", "4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
          1 + 5 * 5, 4,
-         Picture({"16 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."})},
+         Picture(
+             {"16 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."})},
         // No equal neighbour: the block just rests.
-        {"no match", Picture({"4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
+        {"no match",
+         Picture({"4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
          1 + 5 * 6, 8,
-         Picture({"4 8 . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."})},
+         Picture(
+             {"4 8 . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."})},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +70,8 @@ TEST_F(Merges, ChainsEndAsThePicturesSay) {
 TEST_F(Merges, ScoreCoinsAndCollectionFollowEachStep) {
     GameDataManager* data = GameDataManager::Instance;
     // A coin on the absorbed block and one on the absorbing block pay 10 each.
-    SetBoard(Picture({"4c . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}));
+    SetBoard(Picture(
+        {"4c . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}));
     Fire(1 + 5 * 6, 4, true);
     EXPECT_EQ(data->gameData.coin.GetInt(), 120);
     EXPECT_EQ(Board().substr(0, 9), "8 . . . .");
@@ -83,7 +95,8 @@ TEST_F(Merges, PicturesStopAtTheEighteenthAndNumbersStayExact) {
 }
 
 TEST_F(Merges, LandingAndMergingSoundOnceEach) {
-    SetBoard(Picture({"4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}));
+    SetBoard(
+        Picture({"4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}));
     Fire(1 + 5 * 6, 4);
     EXPECT_EQ(sounds, (std::vector<std::string>{"Block", "Merge"}));
 }

@@ -79,15 +79,15 @@ protected:
         store->SetString("tutorial", "True");
         store->SetString(kKey, progressText);
         Boot(std::move(store));
+        StartFromTitle();
         gm = GameManager::Instance;
-        Run("frames 2");
     }
 
     // The next launch on the same store (quitting pauses, so the game is saved on the way).
     void Relaunch() {
         Run("restart");
+        StartFromTitle();
         gm = GameManager::Instance;
-        Run("frames 2");
     }
 
     json Stored() {
@@ -103,6 +103,8 @@ protected:
     // A new game as the start offers it: an empty board, no score, ready for the first shot.
     void ExpectNewGame() {
         EXPECT_FALSE(UIManager::Instance->continueUI->activeSelf());
+        EXPECT_TRUE(UIManager::Instance->boostUI->activeSelf());
+        Run("press BoostUI/Play");
         EXPECT_EQ(gm->m_State, GameState::FIRSTSHOOT);
         EXPECT_TRUE(gm->BoardHexagons().empty());
         EXPECT_EQ(gm->score.GetInt(), 0);
@@ -238,7 +240,7 @@ TEST_F(Saving, NothingIsKeptOutsideAGameAndAClearedGameIsForgotten) {
     // The tutorial's scripted board is not a game to come back to.
     auto fresh = std::make_unique<MemoryPreferenceStore>();
     Boot(std::move(fresh));
-    Run("frames 2");
+    PassIntro();
     ASSERT_TRUE(GameManager::Instance->tutorialPlay);
     GameManager::Instance->m_State = GameState::FIRSTSHOOT;
     Run("pause");
@@ -348,12 +350,13 @@ TEST(SavingProgram, AScriptThatShootsPausesAndQuitsComesBackOnTheSamePrefsFile) 
         return json::parse(line, nullptr, false);
     };
     // Past the tutorial, a 2 under the ceiling and a 2 fired straight up at it.
-    json before =
-        run("first",
-            "pref-set tutorial True\nrestart\nframes 2\nplace 32 0\nlauncher 0 0\nshoot 90\nwait 2\n"
-            "pause\ndump\nquit\n",
-            1);
-    json after = run("second", "frames 2\ndump\n", 2);
+    json before = run(
+        "first",
+        "pref-set tutorial True\nrestart\nads fill off\nwait 1.7\npress TitleUI/Play\npress BoostUI/Play\n"
+        "frames 2\nplace 32 0\nlauncher 0 0\nshoot 90\nwait 2\n"
+        "pause\ndump\nquit\n",
+        1);
+    json after = run("second", "ads fill off\nwait 1.7\npress TitleUI/Play\nframes 2\ndump\n", 2);
     fs::remove_all(folder);
     ASSERT_TRUE(before.is_object());
     ASSERT_TRUE(after.is_object());

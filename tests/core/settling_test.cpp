@@ -25,18 +25,19 @@ TEST_F(Settling, LooseBlocksRiseUntilTheyMeetTheBoard) {
     };
     const Case cases[] = {
         // Under the ceiling everything hangs through TOP; nothing moves.
-        {"under the ceiling", Picture({"2 4 8 16 .", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}), 4 + 5 * 6, 64,
-         Picture({"2 4 8 16 64", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty})},
+        {"under the ceiling", Picture({"2 4 8 16 .", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}),
+         4 + 5 * 6, 64, Picture({"2 4 8 16 64", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty})},
         // Nothing above at all: the block rises to the row under the ceiling.
-        {"nothing above", Picture({kEmpty, kEmpty, kEmpty, ". . . 2 .", kEmpty, kEmpty, kEmpty}), 0 + 5 * 6, 128,
-         Picture({"128 . . 2 .", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty})},
+        {"nothing above", Picture({kEmpty, kEmpty, kEmpty, ". . . 2 .", kEmpty, kEmpty, kEmpty}), 0 + 5 * 6,
+         128, Picture({"128 . . 2 .", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty})},
         // The 2 hangs only on the 4 below it, which hangs sideways on the 8: the 2 rises, the rest
         // stays.
-        {"held from below", Picture({". . 16 . .", "2 . 32 . .", "4 8 64 . .", kEmpty, kEmpty, kEmpty, kEmpty}),
-         4 + 5 * 6, 128, Picture({"2 . 16 . 128", ". . 32 . .", "4 8 64 . .", kEmpty, kEmpty, kEmpty, kEmpty})},
+        {"held from below",
+         Picture({". . 16 . .", "2 . 32 . .", "4 8 64 . .", kEmpty, kEmpty, kEmpty, kEmpty}), 4 + 5 * 6, 128,
+         Picture({"2 . 16 . 128", ". . 32 . .", "4 8 64 . .", kEmpty, kEmpty, kEmpty, kEmpty})},
         // A risen block merges where it lands.
-        {"rises into a merge", Picture({". . . 4 .", kEmpty, kEmpty, ". . . . 4", kEmpty, kEmpty, kEmpty}), 0 + 5 * 6,
-         256, Picture({"256 . . . 8", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty})},
+        {"rises into a merge", Picture({". . . 4 .", kEmpty, kEmpty, ". . . . 4", kEmpty, kEmpty, kEmpty}),
+         0 + 5 * 6, 256, Picture({"256 . . . 8", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,10 +65,11 @@ TEST_F(Settling, APassWhileABlockMergesChangesNothing) {
 
 TEST_F(Settling, TheComboClosesWithItsCaptionAndSound) {
     struct Case {
-        int comboBefore;  // merges already counted in this shot
+        int comboBefore;    // merges already counted in this shot
         const char* sound;  // nullptr: no combo sound
     };
-    for (Case c : {Case{0, nullptr}, Case{1, "2Comb"}, Case{2, "3Comb"}, Case{3, "4Comb"}, Case{6, "5Comb"}}) {
+    for (Case c :
+         {Case{0, nullptr}, Case{1, "2Comb"}, Case{2, "3Comb"}, Case{3, "4Comb"}, Case{6, "5Comb"}}) {
         SCOPED_TRACE(c.comboBefore + 1);
         SetUp();
         SetBoard(Picture({"4 . . . .", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}));
@@ -80,7 +82,8 @@ TEST_F(Settling, TheComboClosesWithItsCaptionAndSound) {
         // A caption is asked for only for two merges or more.
         EXPECT_EQ(PoolManager::Instance->objectPools.count(gm->comboTxtEffectTemplate), c.sound ? 1u : 0u);
         if (c.comboBefore + 1 >= 5) {
-            auto* caption = static_cast<ComboTxtEffect*>(PoolManager::Instance->objectPools[gm->comboTxtEffectTemplate][0]);
+            auto* caption = static_cast<ComboTxtEffect*>(
+                PoolManager::Instance->objectPools[gm->comboTxtEffectTemplate][0]);
             EXPECT_TRUE(caption->wonderful->activeSelf());
         }
     }
@@ -107,7 +110,8 @@ TEST_F(Settling, LineBreaksTakeTheirColumns) {
 }
 
 TEST_F(Settling, TheDeadLineEndsTheGameOnlyWhileShooting) {
-    SetBoard(Picture({"2 . . . .", "4 . . . .", "8 . . . .", "16 . . . .", "32 . . . .", "64 . . . .", "128 . . . ."}));
+    SetBoard(Picture(
+        {"2 . . . .", "4 . . . .", "8 . . . .", "16 . . . .", "32 . . . .", "64 . . . .", "128 . . . ."}));
     // Sink the board until the lowest block lies in the zone.
     gm->mapParent->transform().SetAnchoredPosition({0, -330});
     for (GameState s : {GameState::NONE, GameState::CHECK, GameState::PAUSE}) {

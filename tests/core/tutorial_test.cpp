@@ -28,7 +28,7 @@ protected:
         ASSERT_NE(gm, nullptr);
         sounds.clear();
         SoundManager::Instance->onPlayed = [this](const std::string& name) { sounds.push_back(name); };
-        Run("frames 1");
+        PassIntro();
     }
 
     static std::string TutorialBoard(const char* topRow) {
@@ -190,6 +190,7 @@ TEST_F(Tutorial, SkippingBeforeAShotShowsThePanelsAndThePlayButtonStillEndsIt) {
     EXPECT_EQ(gm->m_State, GameState::FIRSTSHOOT);
 
     Run("press Tutorial/TutorialBtn");
+    Run("press BoostUI/Play");  // the first real game opens with its boost offer
     EXPECT_EQ(Stored("tutorial"), "True");
     EXPECT_TRUE(GameDataManager::Instance->tutorial);
     EXPECT_FALSE(gm->tutorialPlay);
@@ -214,7 +215,7 @@ TEST_F(Tutorial, OnceFinishedTheNextStartIsANormalGame) {
     ASSERT_FALSE(gm->tutorialPlay);
 
     Run("restart");
-    Run("frames 1");
+    StartFromTitle();
     gm = GameManager::Instance;
     EXPECT_FALSE(gm->tutorialPlay);
     EXPECT_FALSE(Shown(gm->tutorial));

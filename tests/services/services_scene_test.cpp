@@ -57,7 +57,8 @@ TEST_F(ServicesScene, ClosingEarlyPaysNothingAndTheCloseButtonWorks) {
 }
 
 TEST_F(ServicesScene, WithoutFillNothingShowsAndLoadsRetry) {
-    Run("ads fill off\nframes 120");
+    // From the start: the units loaded before the game began.
+    Run("restart\nads fill off\nframes 120");
     AdsManager* ads = AdsManager::Instance;
     EXPECT_GE(ads->rewardedRetryAttempt, 1);
     ads->ShowInterstitial();

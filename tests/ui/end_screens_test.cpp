@@ -16,6 +16,7 @@
 #include "ui/record_ui.h"
 #include "ui/result_ui.h"
 #include "ui/revive_ui.h"
+#include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 
 namespace numivo::testing {
@@ -30,6 +31,8 @@ protected:
         data = GameDataManager::Instance;
         ASSERT_NE(ui, nullptr);
         ASSERT_NE(data, nullptr);
+        // The result's interstitial has a test of its own; elsewhere the result opens without one.
+        gm->b_ShowAd = false;
     }
     void TearDown() override { EndScreenHooks::Clear(); }
 
@@ -87,6 +90,7 @@ TEST_F(EndScreens, RevivePriceOutsideTheTableKeepsToItsEnds) {
 }
 
 TEST_F(EndScreens, WithoutAnAdvertisingServiceTheOffersStayAsTheyAre) {
+    EndScreenHooks::showRewardedAd = nullptr;
     const int coins = data->gameData.coin.GetInt();
     Lose(0, 500);
     Run("press ReviveUI/AdRevive");
@@ -253,12 +257,11 @@ TEST_F(EndScreens, ResultButtonsLeadOn) {
     EXPECT_NE(gm->m_State, GameState::GAMEOVER);
 
     Lose(4, 100);
-    int titles = 0;
-    EndScreenHooks::titleInit = [&] { ++titles; };
     Run("press ResultUI/Exit");
     EXPECT_FALSE(Open(ui->resultUI));
     EXPECT_TRUE(Open(ui->titleUI));
-    EXPECT_EQ(titles, 1);
+    EXPECT_TRUE(TitleUI::Instance->TitleUIActivate());
+    EXPECT_EQ(TitleUI::Instance->coinTxt->text, data->gameData.coin.ToString());
 }
 
 TEST_F(EndScreens, RecordShowsTheStatisticsAndBackLeavesTheResultAsItWas) {
@@ -339,13 +342,11 @@ TEST_F(PauseMenu, ContinueClosesTheMenuAndWaitsForATap) {
 TEST_F(PauseMenu, HomeKeepsTheGameAndOpensTheTitle) {
     SetBoard(
         Picture({". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", "2 4 8 . ."}));
-    int titles = 0;
-    EndScreenHooks::titleInit = [&] { ++titles; };
     Run("press PauseUI/Home");
     EXPECT_FALSE(Open(ui->pauseUI));
     EXPECT_FALSE(Open(ui->gameUI));
     EXPECT_TRUE(Open(ui->titleUI));
-    EXPECT_EQ(titles, 1);
+    EXPECT_TRUE(TitleUI::Instance->TitleUIActivate());
     EXPECT_TRUE(Played("Button Exit"));
     // The next launch resumes the game from its saved copy.
     app->Restart();

@@ -91,8 +91,10 @@ TEST_F(Hud, UnlockingThePreviewForCoins) {
     EXPECT_EQ(data->gameData.coin.GetInt(), 99) << "short of coins: nothing charged";
     EXPECT_FALSE(gm->nextBlock);
     EXPECT_EQ(gm->m_State, GameState::PAUSE) << "the coin shop is offered instead";
+    EXPECT_TRUE(Open(ui->coinShopUI));
+    Run("press CoinShopUI/Exit\npress ContinueUI");
+    EXPECT_EQ(gm->m_State, GameState::SHOOT);
 
-    gm->m_State = GameState::SHOOT;
     SetCoins(100);
     Run("press GameUI/NextBlockCoin");
     EXPECT_EQ(data->gameData.coin.GetInt(), 0);

@@ -1,0 +1,210 @@
+// The item shop and the coin shop (see screens.h). Both are a dimmed backdrop with a navy card;
+// every button is named after the operation it runs. The item shop's buttons sit directly under
+// its screen object; the coin shop's offers sit in a scrolling list, so more can join them.
+#include "app/screens.h"
+
+#include <string>
+
+#include "app/scene_helpers.h"
+#include "platform/engine.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+#include "ui/coin_shop_ui.h"
+#include "ui/item_shop_ui.h"
+#include "ui/ui_manager.h"
+
+namespace numivo {
+
+namespace {
+
+using scene::Make;
+using scene::MakeImage;
+using scene::MakeText;
+
+constexpr Color kGold = Color::Hex(0xFFD54F);
+constexpr Color kInk = Color::Hex(0x4A2600);
+constexpr Color kBodyText = Color::Hex(0xE8EAFF);
+constexpr Color kSoftText = Color::Hex(0xA9AEE8);
+
+template <class Screen>
+Button* MakeScreenButton(Engine& engine, GameObject* parent, const char* name, Vec2 size, Vec2 at,
+                         const char* sprite, const char* pressed, void (Screen::*handler)()) {
+    return scene::MakeButton(engine, name, parent, size, at, sprite, pressed, true, scene::Call(handler));
+}
+
+// The dim backdrop takes every touch, so nothing reaches the screen behind the shop.
+void MakeBackdrop(Engine& engine, GameObject* screen) {
+    GameObject* dim = Make(engine, "Dim", screen);
+    dim->transform().SetStretch();
+    dim->AddComponent<Image>()->color = Color::Hex(0x0B0C24, 0.82f);
+}
+
+GameObject* MakePanel(Engine& engine, const std::string& name, GameObject* parent, const char* sprite,
+                      Vec2 size, Vec2 at) {
+    GameObject* panel = Make(engine, name, parent, size, at);
+    auto* plate = panel->AddComponent<Image>();
+    plate->SetSprite(sprite);
+    plate->type = ImageType::Sliced;
+    plate->raycastTarget = false;
+    return panel;
+}
+
+// The coins at the top of a shop; in the item shop the pill is the button to the coin shop.
+TextLabel* FillCoinPill(Engine& engine, GameObject* pill, bool withPlus) {
+    MakeImage(engine, "Icon", pill, "coin_badge", {66, 66}, {-128, 0});
+    TextLabel* count = MakeText(engine, "Count", pill, {200, 70}, {10, 0}, 46, "0", kGold);
+    count->alignment = TextAlign::MiddleLeft;
+    if (withPlus) MakeImage(engine, "Plus", pill, "hud_plus", {50, 50}, {150, 0});
+    return count;
+}
+
+// ---- the item shop -------------------------------------------------------------------------------
+
+struct ItemRow {
+    const char* key;      // "Hammer" or "Number": the buttons are "Purchase" + key + pack size
+    const char* caption;  // the item's name on screen
+    const char* icon;
+    TextLabel* ItemShopUI::*total;
+    GameObject* ItemShopUI::*free;
+    void (ItemShopUI::*buy)(int);
+    void (ItemShopUI::*freeOffer)();
+    std::optional<int> (*price)(int);
+};
+
+// One item: its name, picture and the player's total, the three packs and the free offer.
+void BuildItemRow(Engine& e, GameObject* screen, ItemShopUI* shop, const ItemRow& row, float y) {
+    GameObject* well = MakePanel(e, std::string(row.key) + "Row", screen, "end_well", {900, 540}, {0, y});
+    MakeImage(e, "Icon", well, row.icon, {120, 120}, {-360, 175});
+    TextLabel* name =
+        scene::Outlined(MakeText(e, "Name", well, {460, 64}, {-60, 190}, 50, row.caption, kGold), 3);
+    name->alignment = TextAlign::MiddleLeft;
+    TextLabel* hint =
+        MakeText(e, "Hint", well, {460, 44}, {-60, 140}, 32, "Packs for coins, one free", kSoftText);
+    hint->alignment = TextAlign::MiddleLeft;
+    hint->style = FontStyle::Regular;
+    MakeText(e, "Owned", well, {200, 40}, {330, 205}, 30, "OWNED", kSoftText);
+    shop->*row.total = scene::Outlined(MakeText(e, "Total", well, {200, 70}, {330, 150}, 60, "0"), 3);
+
+    const int packs[] = {1, 3, 10};
+    for (int i = 0; i < 3; ++i) {
+        const int count = packs[i];
+        const std::string name = std::string("Purchase") + row.key + std::to_string(count);
+        auto buy = row.buy;
+        Button* b =
+            scene::MakeButton(e, name, screen, {260, 190}, {-290.0f + 290.0f * static_cast<float>(i), y + 5},
+                              "tutorial_pill", "tutorial_pill_pressed", true, [buy, count] {
+                                  if (ItemShopUI::Instance) (ItemShopUI::Instance->*buy)(count);
+                              });
+        GameObject* go = b->gameObject();
+        scene::Outlined(MakeText(e, "Count", go, {240, 80}, {0, 38}, 64, "x" + std::to_string(count)), 3);
+        MakeImage(e, "Coin", go, "coin_badge", {48, 48}, {-70, -44});
+        TextLabel* price = MakeText(e, "Price", go, {150, 60}, {45, -44}, 44,
+                                    std::to_string(row.price(count).value_or(0)), kGold);
+        price->alignment = TextAlign::MiddleLeft;
+    }
+
+    Button* free = MakeScreenButton<ItemShopUI>(e, screen, (std::string("PurchaseFree") + row.key).c_str(),
+                                                {600, 120}, {0, y - 185}, "tutorial_button",
+                                                "tutorial_button_pressed", row.freeOffer);
+    shop->*row.free = free->gameObject();
+    MakeImage(e, "Icon", free->gameObject(), "reward_play_ad", {64, 64}, {-200, 2});
+    MakeText(e, "Label", free->gameObject(), {380, 80}, {40, 4}, 54, "FREE  x1", kInk);
+}
+
+void BuildItemShop(ScreenContext& ctx) {
+    Engine& e = ctx.engine;
+    GameObject* screen = MakeNamedScreen(ctx, "ItemShopUI");
+    ctx.ui->itemShopUI = screen;
+    auto* shop = screen->AddComponent<ItemShopUI>();
+    MakeBackdrop(e, screen);
+
+    MakePanel(e, "Card", screen, "tutorial_card", {980, 1320}, {0, 50});
+    scene::Outlined(MakeText(e, "Title", screen, {800, 100}, {0, 630}, 80, "ITEM SHOP", kGold), 4);
+    Button* coin = MakeScreenButton<ItemShopUI>(e, screen, "Coin", {380, 100}, {330, 870}, "end_well",
+                                                "end_well", &ItemShopUI::Coin);
+    shop->coinTxt = FillCoinPill(e, coin->gameObject(), true);
+    scene::MakeButton(e, "Exit", screen, {120, 124}, {430, 700}, "end_close", "end_close_pressed", false,
+                      scene::Call(&ItemShopUI::Exit));
+
+    BuildItemRow(e, screen, shop,
+                 {"Hammer", "COLOR HAMMER", "item_hammer", &ItemShopUI::hammerTxt, &ItemShopUI::freeHammer,
+                  &ItemShopUI::PurchaseHammer, &ItemShopUI::PurchaseFreeHammer, &ItemShopUI::HammerPrice},
+                 330);
+    BuildItemRow(e, screen, shop,
+                 {"Number", "NUMBER CHANGE", "item_change", &ItemShopUI::numberTxt, &ItemShopUI::freeNumber,
+                  &ItemShopUI::PurchaseNumber, &ItemShopUI::PurchaseFreeNumber, &ItemShopUI::NumberPrice},
+                 -270);
+}
+
+// ---- the coin shop -------------------------------------------------------------------------------
+
+// A list item under the content's top edge, `top` units down.
+GameObject* PlaceInList(GameObject* item, float top) {
+    RectTransform& t = item->transform();
+    t.SetAnchors({0.5f, 1}, {0.5f, 1});
+    t.SetPivot({0.5f, 1});
+    t.SetAnchoredPosition({0, -top});
+    return item;
+}
+
+void BuildCoinShop(ScreenContext& ctx) {
+    Engine& e = ctx.engine;
+    GameObject* screen = MakeNamedScreen(ctx, "CoinShopUI");
+    ctx.ui->coinShopUI = screen;
+    auto* shop = screen->AddComponent<CoinShopUI>();
+    MakeBackdrop(e, screen);
+
+    MakePanel(e, "Card", screen, "tutorial_card", {920, 1040}, {0, 40});
+    scene::Outlined(MakeText(e, "Title", screen, {700, 100}, {0, 470}, 80, "COIN SHOP", kGold), 4);
+    scene::MakeButton(e, "Exit", screen, {120, 124}, {410, 520}, "end_close", "end_close_pressed", false,
+                      scene::Call(&CoinShopUI::Exit));
+    GameObject* pill = MakePanel(e, "Coins", screen, "end_well", {380, 100}, {0, 340});
+    shop->coinTxt = FillCoinPill(e, pill, false);
+
+    // The list: the viewport takes the drags and clips its content, which rests at its top.
+    constexpr Vec2 kViewport{820, 600};
+    constexpr float kRowHeight = 190;
+    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, -140});
+    scroll->AddComponent<Image>()->color = Color::Clear();
+    scroll->AddComponent<RectMask2D>();
+    auto* list = scroll->AddComponent<ScrollRect>();
+    GameObject* content = Make(e, "Content", scroll);
+    content->transform().SetAnchors({0, 1}, {1, 1});
+    content->transform().SetPivot({0.5f, 1});
+    // Never shorter than the viewport plus the margin above the first offer, so the resting place
+    // is always within the list's reach.
+    content->transform().SetSizeDelta({0, kViewport.y + CoinShopUI::kListTop.y});
+    list->content = &content->transform();
+    shop->scrollTrns = content;
+
+    const float first = CoinShopUI::kListTop.y + 20;
+    Button* freeCoin =
+        MakeScreenButton<CoinShopUI>(e, content, "PurchaseFreeCoin", {760, kRowHeight}, {}, "tutorial_pill",
+                                     "tutorial_pill_pressed", &CoinShopUI::PurchaseFreeCoin);
+    GameObject* row = PlaceInList(freeCoin->gameObject(), first);
+    shop->coinFree = row;
+    MakeImage(e, "Coin", row, "coin_badge", {110, 110}, {-280, 0});
+    scene::Outlined(MakeText(e, "Amount", row, {260, 90}, {-70, 0}, 70,
+                             "+" + std::to_string(CoinShopUI::kFreeCoins), kGold),
+                    3)
+        ->alignment = TextAlign::MiddleLeft;
+    GameObject* tag = MakePanel(e, "Free", row, "tutorial_button", {250, 110}, {225, 0});
+    MakeImage(e, "Icon", tag, "reward_play_ad", {56, 56}, {-70, 2});
+    MakeText(e, "Label", tag, {150, 70}, {30, 4}, 46, "FREE", kInk);
+
+    TextLabel* note = MakeText(
+        e, "Note", content, {720, 140}, {}, 34,
+        "Watch a short video for free coins. The offer comes back each time you open the shop.", kBodyText);
+    note->wrap = true;
+    note->style = FontStyle::Regular;
+    PlaceInList(note->gameObject(), first + kRowHeight + 30);
+}
+
+}  // namespace
+
+void BuildShopScreens(ScreenContext& ctx) {
+    BuildItemShop(ctx);
+    BuildCoinShop(ctx);
+}
+
+}  // namespace numivo

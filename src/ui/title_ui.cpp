@@ -1,0 +1,152 @@
+#include "ui/title_ui.h"
+
+#include <cstdio>
+
+#include "core/game_manager.h"
+#include "data/game_data_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/os.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+#include "shooter/sound_manager.h"
+#include "ui/coin_shop_ui.h"
+#include "ui/record_ui.h"
+#include "ui/ui_manager.h"
+
+namespace numivo {
+
+TitleUI* TitleUI::Instance = nullptr;
+
+namespace {
+
+void Click() {
+    if (SoundManager::Instance) SoundManager::Instance->SfxPlay("Button Click");
+}
+
+void SetText(TextLabel* label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+}  // namespace
+
+void TitleUI::Init() {
+    GetTime();
+    if (GameDataManager* data = GameDataManager::Instance) {
+        SetText(coinTxt, data->gameData.coin.ToString());
+        SetText(bestScoreTxt, data->gameData.bestScore.ToString());
+    }
+    if (dailyPs) dailyPs->SetActive(count < kDailyRewards);
+    TitleUIActivate(true);
+}
+
+void TitleUI::GetTime() {
+    Engine& e = engine();
+    const auto today = static_cast<std::int32_t>(e.clock().Now().LocalDayNumber());
+    PreferenceStore& prefs = e.prefs();
+    day = prefs.GetInt(PPKEY_DAY, 0);
+    if (day < today) {
+        // A new local day: the daily rewards start again. A clock set back to an earlier day
+        // keeps the count it had.
+        count = 0;
+        day = today;
+        prefs.SetInt(PPKEY_DAY, today);
+        prefs.SetInt(PPKEY_DAILYCOUNT, 0);
+    } else {
+        count = prefs.GetInt(PPKEY_DAILYCOUNT, 0);
+    }
+}
+
+void TitleUI::TitleUIActivate(bool v) {
+    titleUIActivate = v;
+    if (v && deliverPendingPush) deliverPendingPush();
+}
+
+void TitleUI::Play() {
+    GameManager* gm = GameManager::Instance;
+    if (gm && gm->b_ShowAd) {
+        if (showInterstitial) showInterstitial();
+        gm->ShowAdDelay();
+    }
+    if (SoundManager::Instance) SoundManager::Instance->SfxPlay("Button Play");
+    if (gm) gm->GameStart();
+}
+
+void TitleUI::Daily() {
+    UIManager* ui = UIManager::Instance;
+    // Without its screen the button would only close the title: it stays where it is.
+    if (!ui || !ui->dailyUI) return;
+    Click();
+    UIExtension::DeactivateUI(ui->titleUI);
+    UIExtension::ActivateUI(ui->dailyUI);
+    if (dailyInit) dailyInit();
+}
+
+void TitleUI::Coin() {
+    UIManager* ui = UIManager::Instance;
+    if (!ui || !ui->coinShopUI) return;
+    Click();
+    UIExtension::ActivateUI(ui->coinShopUI);
+    if (CoinShopUI::Instance) CoinShopUI::Instance->Init();
+    titleUIActivate = false;
+}
+
+void TitleUI::Setting() {
+    UIManager* ui = UIManager::Instance;
+    if (!ui || !ui->settingUI) return;
+    Click();
+    UIExtension::DeactivateUI(ui->titleUI);
+    UIExtension::ActivateUI(ui->settingUI);
+    if (settingInit) settingInit();
+    ui->MoveNativeAdPanel(ui->settingUI);
+}
+
+void TitleUI::Record() {
+    UIManager* ui = UIManager::Instance;
+    if (!ui || !ui->recordUI) return;
+    Click();
+    UIExtension::ActivateUI(ui->recordUI);
+    if (RecordUI::Instance) RecordUI::Instance->Init();
+    titleUIActivate = false;
+}
+
+std::string TitleUI::SupportMailLink() const {
+    const std::string rule(49, '=');
+    std::string body = rule + "\n";
+    body += "Device Model : " + (deviceModel ? deviceModel() : std::string()) + "\n";
+    body += "Device OS : " + (deviceOS ? deviceOS() : std::string()) + "\n";
+    body += "Id: " + (pushID ? pushID() : std::string()) + "\n";
+    body += rule + "\n";
+    body += "Please fill in the content here.\n";
+    return "mailto:" + supportMail + "?subject=" + EscapeURL("[Numivo]") + "&body=" + EscapeURL(body);
+}
+
+void TitleUI::CS() {
+    Click();
+    if (supportMail.empty()) LogWarning("no support mailbox is configured: the mail has no address");
+    const std::string link = SupportMailLink();
+    if (openURL) openURL(link);
+}
+
+std::string TitleUI::EscapeURL(const std::string& url) {
+    // A form value: letters, digits and "-_.*" stay, a space becomes "+", every other byte of the
+    // UTF-8 text is percent-encoded. Mail applications read "+" literally, so spaces then go out
+    // as "%20" (a "+" of the text was already encoded as "%2B").
+    std::string out;
+    out.reserve(url.size() * 3);
+    for (unsigned char c : url) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '*') {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += "%20";
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+}  // namespace numivo

@@ -1,0 +1,71 @@
+// The title screen: the home of the game between plays. It shows the coins and the best score,
+// marks the daily-reward button while rewards remain today, and leads to a game, the daily
+// reward, the coin shop, the settings, the record screen and a support e-mail. It also decides
+// when a waiting push message may be shown: only while nothing covers it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/object.h"
+
+namespace numivo {
+
+class TextLabel;
+
+class TitleUI : public Component {
+public:
+    static TitleUI* Instance;
+    void Awake() override { Instance = this; }
+    void OnDisable() override { titleUIActivate = false; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
+
+    TextLabel* coinTxt = nullptr;
+    TextLabel* bestScoreTxt = nullptr;
+    GameObject* dailyPs = nullptr;
+    const std::string PPKEY_DAILYCOUNT = "dailycount";
+    const std::string PPKEY_DAY = "day";
+    int count = 0;
+    int day = 0;
+    static constexpr int kDailyRewards = 3;
+
+    // Set by the services at start-up: the advertising, the mail opener and the push hand-over
+    // the screen needs, so it knows nothing of them.
+    std::function<void()> showInterstitial;
+    std::function<void(const std::string&)> openURL;
+    std::function<std::string()> pushID;
+    std::function<std::string()> deviceModel;
+    std::function<std::string()> deviceOS;
+    std::string supportMail;
+    // Hands a waiting push message on (version, message, coins); empty until push messages exist.
+    std::function<void()> deliverPendingPush;
+    // The daily reward and settings screens' openers (their screens come with those features).
+    std::function<void()> dailyInit;
+    std::function<void()> settingInit;
+
+    void Init();
+    void GetTime();
+    void Play();
+    void Daily();
+    void Coin();
+    void Setting();
+    void Record();
+    void CS();
+    static std::string EscapeURL(const std::string& url);
+
+    bool TitleUIActivate() const { return titleUIActivate; }
+    void TitleUIActivate(bool v);
+
+    // The support mail's address with subject and body, as handed to the mail application.
+    std::string SupportMailLink() const;
+
+private:
+    bool titleUIActivate = false;
+};
+
+// The intro screen shown while the game starts; it has no behaviour of its own.
+class IntroUI : public Component {};
+
+}  // namespace numivo
