@@ -82,4 +82,11 @@ std::function<void()> Call(void (Screen::*operation)()) {
     };
 }
 
+// A sliced-plate button that runs an operation of a screen's one instance.
+template <class Screen>
+Button* MakeScreenButton(Engine& engine, GameObject* parent, const std::string& name, Vec2 size, Vec2 at,
+                         std::string_view sprite, std::string_view pressed, void (Screen::*handler)()) {
+    return MakeButton(engine, name, parent, size, at, sprite, pressed, true, Call(handler));
+}
+
 }  // namespace numivo::scene

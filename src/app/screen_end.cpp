@@ -342,20 +342,24 @@ void BuildResult(ScreenContext& ctx) {
     MakeRoundButton(e, "Record", s, {0, -300}, "end_record", "RECORDS", Call(&ResultUI::Record));
     MakeRoundButton(e, "ShareBtn", s, {250, -300}, "end_share", "SHARE", Call(&ResultUI::ShareBtn));
 
-    // The native advertisement's card; the advertising service fills it in.
+    // The native advertisement's card; the advertising service fills it in and shows it once an
+    // advertisement has come.
     GameObject* adCard = MakePanel(e, "NativeAd", s, "end_well", {900, 260}, {0, -600});
     result->adIcon = MakeImage(e, "Icon", adCard, "end_adicon", {180, 180}, {-320, 0});
     result->adChoiceIcon = MakeImage(e, "AdChoice", adCard, "end_adchoice", {40, 40}, {420, 100});
-    result->adHeadLine = MakeText(e, "HeadLine", adCard, {560, 60}, {90, 70}, 40, "", Color::White());
+    MakeText(e, "AdTag", adCard, {80, 40}, {360, 100}, 26, "AD", kSoftText);
+    result->adHeadLine = MakeText(e, "HeadLine", adCard, {560, 60}, {90, 75}, 40, "", kGold);
     result->adHeadLine->alignment = TextAlign::MiddleLeft;
-    result->adBody = MakeText(e, "Body", adCard, {560, 80}, {90, 5}, 30, "", kSoftText);
+    result->adBody = MakeText(e, "Body", adCard, {560, 80}, {90, 10}, 30, "", kBodyText);
     result->adBody->alignment = TextAlign::MiddleLeft;
     result->adBody->style = FontStyle::Regular;
     result->adBody->wrap = true;
-    result->buttonTxt = MakeText(e, "ButtonTxt", adCard, {300, 60}, {220, -80}, 36, "", kGold);
+    Button* cta = MakeButton(e, "CallToAction", adCard, {260, 80}, {260, -75}, "end_gold", true, [] {});
+    result->buttonTxt = MakeText(e, "ButtonTxt", cta->gameObject(), {240, 60}, {0, 3}, 34, "", kInk);
     for (Graphic* g : std::initializer_list<Graphic*>{result->adIcon, result->adChoiceIcon,
                                                       result->adHeadLine, result->adBody, result->buttonTxt})
         g->raycastTarget = true;
+    adCard->SetActive(false);
 }
 
 void BuildRecord(ScreenContext& ctx) {

@@ -60,11 +60,7 @@ std::string CheckSvg() {
            "stroke='#FFFFFF' stroke-width='12' stroke-linecap='round' stroke-linejoin='round'/></svg>";
 }
 
-template <class Screen>
-Button* MakeScreenButton(Engine& engine, GameObject* parent, const char* name, Vec2 size, Vec2 at,
-                         const char* sprite, const char* pressed, void (Screen::*handler)()) {
-    return scene::MakeButton(engine, name, parent, size, at, sprite, pressed, true, scene::Call(handler));
-}
+using scene::MakeScreenButton;
 
 // ---- the title screen ----------------------------------------------------------------------------
 
@@ -241,7 +237,7 @@ void BuildBackParticle(ScreenContext& ctx, GameObject* background) {
     ps->emission.rateOverTime = 1.6f;
     ps->shape.type = ParticleShapeType::Edge;
     ps->shape.length = 1080;
-    ps->startColor = Color::White().WithAlpha(0.07f);
+    ps->startColor = Color::Hex(0xB8C0FF, 0.09f);
     ps->sprite = SpriteLibrary::Instance().Get("title_mote");
     ctx.ui->backParticle = go;
 }

@@ -3,6 +3,7 @@
 // its screen object; the coin shop's offers sit in a scrolling list, so more can join them.
 #include "app/screens.h"
 
+#include <optional>
 #include <string>
 
 #include "app/scene_helpers.h"
@@ -26,11 +27,7 @@ constexpr Color kInk = Color::Hex(0x4A2600);
 constexpr Color kBodyText = Color::Hex(0xE8EAFF);
 constexpr Color kSoftText = Color::Hex(0xA9AEE8);
 
-template <class Screen>
-Button* MakeScreenButton(Engine& engine, GameObject* parent, const char* name, Vec2 size, Vec2 at,
-                         const char* sprite, const char* pressed, void (Screen::*handler)()) {
-    return scene::MakeButton(engine, name, parent, size, at, sprite, pressed, true, scene::Call(handler));
-}
+using scene::MakeScreenButton;
 
 // The dim backdrop takes every touch, so nothing reaches the screen behind the shop.
 void MakeBackdrop(Engine& engine, GameObject* screen) {

@@ -105,6 +105,17 @@ void BuildSharePanel(ScreenContext& ctx, Share* share) {
     panel->SetActive(false);
 }
 
+// The call to action opens the advertisement's page.
+void OpenOnClick(Engine& engine, Button* cta, NativeUnit* unit) {
+    if (!cta || !unit) return;
+    Engine* e = &engine;
+    ObjectId unitId = unit->id();
+    cta->AddListener([e, unitId] {
+        auto* u = e->Resolve<NativeUnit>(unitId);
+        if (u && u->adNative && !u->adNative->clickAddress.empty()) e->os().OpenURL(u->adNative->clickAddress);
+    });
+}
+
 // One native panel: icon, headline, advertiser, body, picture and call to action.
 NativeUnit* BuildNativePanel(ScreenContext& ctx, GameObject* holder, const std::string& name) {
     Engine& engine = ctx.engine;
@@ -137,13 +148,24 @@ NativeUnit* BuildNativePanel(ScreenContext& ctx, GameObject* holder, const std::
     Button* cta = MakePlainButton(engine, "CallToAction", panel, {320, 100}, {300, -140}, "tutorial_button",
                                   "tutorial_button_pressed", {}, [] {});
     unit->adCallToAction = cta->gameObject()->Find("Label")->GetComponent<TextLabel>();
-    Engine* e = &engine;
-    ObjectId unitId = unit->id();
-    cta->AddListener([e, unitId] {
-        auto* u = e->Resolve<NativeUnit>(unitId);
-        if (u && u->adNative && !u->adNative->clickAddress.empty())
-            e->os().OpenURL(u->adNative->clickAddress);
-    });
+    OpenOnClick(engine, cta, unit);
+    return unit;
+}
+
+// The result screen's own card, with the elements the result screen knows, as the third unit.
+NativeUnit* ResultNativeUnit(ScreenContext& ctx) {
+    GameObject* screen = ctx.ui->resultUI;
+    auto* result = screen ? screen->GetComponent<ResultUI>() : nullptr;
+    GameObject* card = screen ? screen->Find("NativeAd") : nullptr;
+    if (!result || !card) return nullptr;
+    auto* unit = card->AddComponent<NativeUnit>();
+    unit->adNativePanel = card;
+    unit->adIcon = result->adIcon;
+    unit->adChoices = result->adChoiceIcon;
+    unit->adHeadline = result->adHeadLine;
+    unit->adBody = result->adBody;
+    unit->adCallToAction = result->buttonTxt;
+    if (GameObject* cta = card->Find("CallToAction")) OpenOnClick(ctx.engine, cta->GetComponent<Button>(), unit);
     return unit;
 }
 
@@ -233,7 +255,8 @@ void BuildServices(ScreenContext& ctx) {
     natives->mareviaPage = config.mareviaPage;
     natives->m_NativeUnit0 = BuildNativePanel(ctx, holder, "NativeAdUI0");
     natives->m_NativeUnit1 = BuildNativePanel(ctx, holder, "NativeAdUI1");
-    natives->m_NativeUnit2 = BuildNativePanel(ctx, holder, "NativeAdUI2");
+    natives->m_NativeUnit2 = ResultNativeUnit(ctx);
+    if (!natives->m_NativeUnit2) natives->m_NativeUnit2 = BuildNativePanel(ctx, holder, "NativeAdUI2");
     ctx.ui->nativeAdUI0 = natives->m_NativeUnit0->gameObject();
     auto promo = [](void (NativeAdManager::*open)()) {
         return [open] {
@@ -241,8 +264,8 @@ void BuildServices(ScreenContext& ctx) {
             if (NativeAdManager::Instance) (NativeAdManager::Instance->*open)();
         };
     };
-    // Two panels have their places on the pause and revive screens, below the card, over the
-    // dimmed board; the first one travels with the screens that carry it.
+    // The second panel has its place on the pause screen, below the card, over the dimmed board;
+    // the first one travels with the screens that carry it, the third is the result screen's card.
     auto place = [](NativeUnit* unit, GameObject* screen) {
         if (!screen) return;
         GameObject* panel = unit->gameObject();
@@ -251,7 +274,6 @@ void BuildServices(ScreenContext& ctx) {
         panel->transform().SetAnchoredPosition({0, -745});
     };
     place(natives->m_NativeUnit1, ctx.ui->pauseUI);
-    place(natives->m_NativeUnit2, ctx.ui->reviveUI);
     // Our other games, from the title screen.
     if (GameObject* title = ctx.ui->titleUI) {
         MakeText(engine, "MoreGames", title, {600, 50}, {0, -745}, 30, "MORE GAMES", Color::Hex(0xA9AEE8));

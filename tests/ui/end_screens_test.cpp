@@ -122,10 +122,6 @@ TEST_F(EndScreens, PayingTheExactPriceRevivesAndLeavesNoCoins) {
 }
 
 TEST_F(EndScreens, ShortOfCoinsOpensTheShopAndChargesNothing) {
-    if (!ui->coinShopUI) {  // a stand-in until the shop is part of the scene
-        ui->coinShopUI = app->engine().CreateObject("CoinShopUI", ui->reviveUI->parent());
-        ui->coinShopUI->SetActive(false);
-    }
     SetCoins(99);
     Lose(0, 500);
     Run("press ReviveUI/CoinRevive");
@@ -134,9 +130,9 @@ TEST_F(EndScreens, ShortOfCoinsOpensTheShopAndChargesNothing) {
     EXPECT_TRUE(Open(ui->reviveUI));
     EXPECT_EQ(gm->reviveCount, 0);
     EXPECT_EQ(ui->Peek(), "CoinShopUI");
-    // Coins bought in the shop show once it closes over the offer.
+    // Coins gained in the shop show once it closes over the offer.
     data->AddItem(0, 0, 1000);
-    ReviveUI::Instance->CoinReset();
+    Run("press CoinShopUI/Exit");
     EXPECT_EQ(ReviveUI::Instance->coinTxt->text, "1099");
 }
 
