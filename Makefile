@@ -1,7 +1,7 @@
 # The two commands that matter: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build-release build-debug play test bench fuzz format clean
+.PHONY: setup build-release build-debug play test bench screens fuzz format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,6 +22,14 @@ test: build-debug
 
 bench: build-release
 	./build/release/numivo_bench --benchmark_min_time=0.2
+
+# Every screen around a game, captured headless into build/screens/ on a fresh store.
+screens: build-release
+	@mkdir -p build/screens
+	@rm -f build/screens/prefs.db*
+	./build/release/numivo --headless --script scripts/play/screens.txt --prefs build/screens/prefs.db
+	@rm -f build/screens/prefs.db*
+	@ls build/screens
 
 # Each fuzz target runs for FUZZ_SECONDS on its seed corpus (fuzz/corpus/NAME, never written to);
 # what it finds goes to build/fuzz/corpus/NAME, a crashing input to build/fuzz/artifacts/NAME.

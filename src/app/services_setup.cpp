@@ -59,7 +59,7 @@ void BuildAdOverlay(ScreenContext& ctx, LocalAdNetwork* network) {
     Engine& engine = ctx.engine;
     GameObject* screen = engine.CreateObject("AdUI", ctx.canvas);
     screen->transform().SetStretch();
-    screen->AddComponent<Image>()->color = Color::Hex(0x0B0C26, 0.96f);
+    screen->AddComponent<Image>()->color = Color::Hex(0x0B0C26);
     auto* overlay = ctx.managers->AddComponent<AdOverlay>();
     overlay->network = network;
     overlay->screen = screen;
@@ -112,7 +112,8 @@ void OpenOnClick(Engine& engine, Button* cta, NativeUnit* unit) {
     ObjectId unitId = unit->id();
     cta->AddListener([e, unitId] {
         auto* u = e->Resolve<NativeUnit>(unitId);
-        if (u && u->adNative && !u->adNative->clickAddress.empty()) e->os().OpenURL(u->adNative->clickAddress);
+        if (u && u->adNative && !u->adNative->clickAddress.empty())
+            e->os().OpenURL(u->adNative->clickAddress);
     });
 }
 
@@ -165,7 +166,8 @@ NativeUnit* ResultNativeUnit(ScreenContext& ctx) {
     unit->adHeadline = result->adHeadLine;
     unit->adBody = result->adBody;
     unit->adCallToAction = result->buttonTxt;
-    if (GameObject* cta = card->Find("CallToAction")) OpenOnClick(ctx.engine, cta->GetComponent<Button>(), unit);
+    if (GameObject* cta = card->Find("CallToAction"))
+        OpenOnClick(ctx.engine, cta->GetComponent<Button>(), unit);
     return unit;
 }
 
