@@ -323,8 +323,11 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     // Above the head-up display's buttons: the tutorial's panels take every touch while they show.
     BuildTutorialOverlay(engine, gameScreen, gm);
     BuildEndScreens(screens);
+    BuildAroundScreens(screens);
     BuildOtherScreens(screens);
     BuildServices(screens);
+    BuildPushServices(screens);
+    BuildReminders(screens);
 }
 
 }  // namespace numivo

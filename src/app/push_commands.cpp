@@ -1,0 +1,7 @@
+#include "app/push_commands.h"
+
+namespace numivo {
+
+void AddPushCommands(ScriptRunner&, GameApp&) {}
+
+}  // namespace numivo

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace numivo {
+
+class ScriptRunner;
+class GameApp;
+
+void AddPushCommands(ScriptRunner& runner, GameApp& app);
+
+}  // namespace numivo

@@ -1,0 +1,7 @@
+#include "app/reminder_commands.h"
+
+namespace numivo {
+
+void AddReminderCommands(ScriptRunner&, GameApp&) {}
+
+}  // namespace numivo

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace numivo {
+
+class ScriptRunner;
+class GameApp;
+
+void AddReminderCommands(ScriptRunner& runner, GameApp& app);
+
+}  // namespace numivo

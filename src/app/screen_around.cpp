@@ -1,0 +1,7 @@
+#include "app/screens.h"
+
+namespace numivo {
+
+void BuildAroundScreens(ScreenContext&) {}
+
+}  // namespace numivo

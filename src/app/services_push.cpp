@@ -1,0 +1,7 @@
+#include "app/screens.h"
+
+namespace numivo {
+
+void BuildPushServices(ScreenContext&) {}
+
+}  // namespace numivo

@@ -1,0 +1,45 @@
+// The notice screen: a message that came by push, sometimes with a coin gift. Closing it flies
+// the coin to the counter, counts the counter up and pays the gift, then returns to the title.
+#pragma once
+
+#include <string>
+
+#include "platform/object.h"
+
+namespace numivo {
+
+class TextLabel;
+class Image;
+class Button;
+class ItemMoving;
+
+class NoticeUI : public Component {
+public:
+    static NoticeUI* Instance;
+    void Awake() override { Instance = this; }
+    void OnDestroy() override {
+        if (Instance == this) Instance = nullptr;
+    }
+    NUMIVO_CALLABLES();
+
+    TextLabel* messageText = nullptr;
+    TextLabel* getCoinText = nullptr;
+    Image* coinImage = nullptr;
+    TextLabel* coinText = nullptr;
+    GameObject* bgCoin = nullptr;
+    Button* okBtn = nullptr;
+    ItemMoving* itemMoving = nullptr;
+    int getCoin = 0;
+    bool closing = false;
+
+    static constexpr float kCountUpSeconds = 1.019f;
+    static constexpr float kCloseDelay = 1.2f;
+
+    // Fills the screen (the caller has opened it). The message is shown as plain text.
+    void Init(const std::string& message, int coin);
+    void Exit();
+    void OnMyPathCompleted();
+    void ClosePoup();
+};
+
+}  // namespace numivo
