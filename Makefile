@@ -34,7 +34,7 @@ screens: build-release
 # Each fuzz target runs for FUZZ_SECONDS on its seed corpus (fuzz/corpus/NAME, never written to);
 # what it finds goes to build/fuzz/corpus/NAME, a crashing input to build/fuzz/artifacts/NAME.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := decrypt game_data record_data
+FUZZ_TARGETS := decrypt game_data record_data push_payload inbox_file
 fuzz:
 	@bash scripts/setup.sh --fuzz
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 '-DCMAKE_CXX_FLAGS_DEBUG=-g -O1' \

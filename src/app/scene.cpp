@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "ui/canvas_scale_setter.h"
 
 namespace numivo {
 
@@ -60,6 +61,7 @@ void BuildScene(Engine& engine, SceneRefs& refs) {
     scaler->referenceResolution = {1080, 1920};
     refs.canvas = refs.canvasObject->AddComponent<Canvas>();
     refs.canvas->planeDistance = 100;
+    refs.canvasObject->AddComponent<CanvasScaleSetter>();  // fits the width or the height for the screen
 
     refs.background = MakeFullScreen(engine, "Background", refs.canvasObject);
     auto* backdrop = refs.background->AddComponent<Image>();

@@ -9,6 +9,7 @@
 
 #include "app/block_art.h"
 #include "app/scene_helpers.h"
+#include "app/screen_kit.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -26,10 +27,10 @@ using scene::Make;
 using scene::MakeImage;
 using scene::MakeText;
 
-constexpr Color kGold = Color::Hex(0xFFD54F);
-constexpr Color kInk = Color::Hex(0x10122e);
-constexpr Color kBodyText = Color::Hex(0xE8EAFF);
-constexpr Color kSoftText = Color::Hex(0xA9AEE8);
+using kit::kBodyText;
+using kit::kGold;
+using kit::kInk;
+using kit::kSoftText;
 
 // ---- pictures -----------------------------------------------------------------------------------
 
@@ -167,13 +168,8 @@ void AddEndSprites() {
                 RoundSvg("#6E94EC", "#3F56C4", "#283A96", r.icon, true));
     }
     for (const RoundIcon& r :
-         {RoundIcon{"sfx", kIconSound}, RoundIcon{"bgm", kIconMusic}, RoundIcon{"vib", kIconVibrate}}) {
-        const std::string base = std::string("end_") + r.name;
-        lib.Add(base + "_on", RoundSvg("#FFE27A", "#FFB300", "#A86A00", r.icon, false));
-        lib.Add(base + "_on_pressed", RoundSvg("#F2C94C", "#E09A00", "#A86A00", r.icon, true));
-        lib.Add(base + "_off", RoundSvg("", "", "", r.icon, false, true));
-        lib.Add(base + "_off_pressed", RoundSvg("", "", "", r.icon, true, true));
-    }
+         {RoundIcon{"sfx", kIconSound}, RoundIcon{"bgm", kIconMusic}, RoundIcon{"vib", kIconVibrate}})
+        kit::AddSwitchSprites(std::string("end_") + r.name, r.icon);
     lib.Add("end_share_glyph", Svg(120, 120, kIconShare));
     lib.Add("end_ad", AdIconSvg());
     lib.Add("end_crown", CrownSvg());
@@ -183,7 +179,10 @@ void AddEndSprites() {
 
 // ---- building blocks ----------------------------------------------------------------------------
 
-// The dim backdrop takes every touch, so nothing reaches the game behind the screen.
+}  // namespace
+
+namespace kit {
+
 void MakeBackdrop(Engine& engine, GameObject* screen) {
     GameObject* dim = engine.CreateObject("Dim", screen);
     dim->transform().SetStretch();
@@ -200,19 +199,12 @@ GameObject* MakePanel(Engine& engine, const std::string& name, GameObject* paren
     return card;
 }
 
-TextLabel* Outlined(TextLabel* t) {
-    return scene::Outlined(t, 4);
-}
-
-// A button directly under the screen object, named after its operation, which it runs at the
-// click (the operation plays its own sound); its pressed plate is the sprite's "_pressed" twin.
 Button* MakeButton(Engine& engine, const std::string& name, GameObject* screen, Vec2 size, Vec2 at,
                    const std::string& sprite, bool sliced, std::function<void()> operation) {
     return scene::MakeButton(engine, name, screen, size, at, sprite, sprite + "_pressed", sliced,
                              std::move(operation));
 }
 
-// A round icon button with a small caption below it.
 Button* MakeRoundButton(Engine& engine, const std::string& name, GameObject* screen, Vec2 at,
                         const std::string& sprite, const std::string& caption,
                         std::function<void()> operation) {
@@ -222,13 +214,34 @@ Button* MakeRoundButton(Engine& engine, const std::string& name, GameObject* scr
     return b;
 }
 
-// The coins at the top of a screen: a pill with the coin and the count.
 TextLabel* MakeCoinBar(Engine& engine, GameObject* screen, Vec2 at) {
     GameObject* bar = MakePanel(engine, "CoinBar", screen, "end_well", {320, 92}, at);
     MakeImage(engine, "Coin", bar, "coin_badge", {64, 64}, {-106, 0});
     TextLabel* t = MakeText(engine, "Count", bar, {200, 70}, {24, 0}, 46, "0", kGold);
     t->alignment = TextAlign::MiddleLeft;
     return t;
+}
+
+void AddSwitchSprites(const std::string& base, const std::string& icon) {
+    SpriteLibrary& lib = SpriteLibrary::Instance();
+    lib.Add(base + "_on", RoundSvg("#FFE27A", "#FFB300", "#A86A00", icon.c_str(), false));
+    lib.Add(base + "_on_pressed", RoundSvg("#F2C94C", "#E09A00", "#A86A00", icon.c_str(), true));
+    lib.Add(base + "_off", RoundSvg("", "", "", icon.c_str(), false, true));
+    lib.Add(base + "_off_pressed", RoundSvg("", "", "", icon.c_str(), true, true));
+}
+
+}  // namespace kit
+
+namespace {
+
+using kit::MakeBackdrop;
+using kit::MakeButton;
+using kit::MakeCoinBar;
+using kit::MakePanel;
+using kit::MakeRoundButton;
+
+TextLabel* Outlined(TextLabel* t) {
+    return scene::Outlined(t, 4);
 }
 
 // A labelled figure inside a card: a caption above, the value below.

@@ -7,6 +7,7 @@
 #include "platform/particles.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "shooter/move_coin.h"
 #include "shooter/sound_manager.h"
 #include "ui/boost_ui.h"
 #include "ui/reward_ui.h"
@@ -349,6 +350,7 @@ void BuildRewardScreen(ScreenContext& ctx) {
 
     reward->coinArrivePoint = ctx.gm ? ctx.gm->coinTran : nullptr;
     reward->moveCoin = MakeImage(e, "MoveCoin", screen, "coin_badge", reward->coinSize)->gameObject();
+    reward->moveCoin->AddComponent<MoveCoin>()->m_rectTran = &reward->moveCoin->transform();
     reward->moveCoin->SetActive(false);
 }
 

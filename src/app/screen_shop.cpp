@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "ui/button_touch_handler.h"
 #include "ui/coin_shop_ui.h"
 #include "ui/item_shop_ui.h"
 #include "ui/ui_manager.h"
@@ -179,6 +180,8 @@ void BuildCoinShop(ScreenContext& ctx) {
         MakeScreenButton<CoinShopUI>(e, content, "PurchaseFreeCoin", {760, kRowHeight}, {}, "tutorial_pill",
                                      "tutorial_pill_pressed", &CoinShopUI::PurchaseFreeCoin);
     GameObject* row = PlaceInList(freeCoin->gameObject(), first);
+    // A drag that starts on the offer still scrolls the list.
+    row->AddComponent<ButtonTouchHandler>()->ParentSR = list;
     shop->coinFree = row;
     MakeImage(e, "Coin", row, "coin_badge", {110, 110}, {-280, 0});
     scene::Outlined(MakeText(e, "Amount", row, {260, 90}, {-70, 0}, 70,

@@ -21,13 +21,16 @@
 #include "services/local_ad_network.h"
 #include "services/native_ad_manager.h"
 #include "services/native_unit.h"
+#include "services/notification_manager.h"
 #include "services/service_config.h"
 #include "services/share.h"
 #include "services/share_panel.h"
 #include "shooter/sound_manager.h"
 #include "ui/coin_shop_ui.h"
+#include "ui/daily_ui.h"
 #include "ui/item_shop_ui.h"
 #include "ui/reward_ui.h"
+#include "ui/setting_ui.h"
 #include "ui/title_ui.h"
 
 namespace numivo {
@@ -226,6 +229,12 @@ void ConnectScreens(ScreenContext& ctx) {
     EndScreenHooks::shareText = [] {
         if (Share::Instance) Share::Instance->ShareText();
     };
+    if (auto* daily = ctx.ui->dailyUI ? ctx.ui->dailyUI->GetComponent<DailyUI>() : nullptr)
+        daily->showRewardedAd = rewarded;
+    if (auto* setting = ctx.ui->settingUI ? ctx.ui->settingUI->GetComponent<SettingUI>() : nullptr)
+        setting->resetReminders = [](bool pushOn) {
+            if (NotificationManager::Instance) NotificationManager::Instance->OnPushSwitched(pushOn);
+        };
     if (auto* title = ctx.ui->titleUI ? ctx.ui->titleUI->GetComponent<TitleUI>() : nullptr) {
         Engine* e = &ctx.engine;
         title->showInterstitial = [] {

@@ -7,6 +7,8 @@
 #include "platform/log.h"
 #include "services/local_ad_network.h"
 #include "services/native_ad_manager.h"
+#include "services/plugin_manager.h"
+#include "services/notification_manager.h"
 #include "shooter/vibration.h"
 #include "ui/ui_manager.h"
 
@@ -57,13 +59,17 @@ void AdsManager::Update() {
 }
 
 void AdsManager::OnSdkInitialised() {
-    // The local reminders are set up here once they exist; until then start-up goes straight on.
-    EndNotificaion();
+    // The local reminders are set up first; their routine hands start-up back to EndNotificaion.
+    if (NotificationManager* reminders = NotificationManager::Instance)
+        reminders->StartRoutine(reminders->Co_Init());
+    else
+        EndNotificaion();
 }
 
 void AdsManager::EndNotificaion() {
     if (startUpDone_) return;
     startUpDone_ = true;
+    if (PluginManager::Instance) PluginManager::Instance->Init();
     if (nativeAds) nativeAds->Init();
     InitializeInterstitialAds();
     InitializeRewardedAds();

@@ -1,17 +1,105 @@
 #include "ui/notice_ui.h"
 
+#include <memory>
+
+#include "data/game_data_manager.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "services/plugin_manager.h"
+#include "shooter/item_moving.h"
+#include "shooter/sound_manager.h"
+#include "ui/title_ui.h"
+#include "ui/ui_manager.h"
+
 namespace numivo {
 
 NoticeUI* NoticeUI::Instance = nullptr;
+
+namespace {
+
+void Play(const char* name) {
+    if (SoundManager::Instance) SoundManager::Instance->SfxPlay(name);
+}
+
+void Show(GameObject* go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+}  // namespace
 
 const CallTable& NoticeUI::Callables() const {
     static const CallTable table(&Component::Callables(), {NUMIVO_BIND(NoticeUI, ClosePoup)});
     return table;
 }
 
-void NoticeUI::Init(const std::string&, int coin) { getCoin = coin; }
-void NoticeUI::Exit() {}
-void NoticeUI::OnMyPathCompleted() {}
-void NoticeUI::ClosePoup() {}
+void NoticeUI::Init(const std::string& message, int coin) {
+    if (TitleUI::Instance) TitleUI::Instance->TitleUIActivate(false);
+    getCoin = coin;
+    closing = false;
+    if (messageText) messageText->text = message;  // plain text: nothing in it is interpreted
+    const bool gift = getCoin > 0;
+    Show(getCoinText ? getCoinText->gameObject() : nullptr, gift);
+    Show(coinImage ? coinImage->gameObject() : nullptr, gift);
+    Show(bgCoin, gift);
+    if (gift) {
+        if (getCoinText) getCoinText->text = "+" + std::to_string(getCoin);
+        if (coinText && GameDataManager::Instance)
+            coinText->text = GameDataManager::Instance->gameData.coin.ToString();
+    }
+    if (okBtn) okBtn->SetInteractable(true);
+    if (PluginManager* push = PluginManager::Instance) {
+        if (push->PushType() == "comeback") push->SendLogEventComback();
+        // From here on the gift lives only on this screen, until it is paid.
+        push->ClearPush();
+    }
+}
+
+void NoticeUI::Exit() {
+    if (closing) return;
+    closing = true;
+    if (okBtn) okBtn->SetInteractable(false);
+    if (getCoin <= 0) {
+        Play("Button Exit");
+        ClosePoup();
+        return;
+    }
+    Show(coinImage ? coinImage->gameObject() : nullptr, false);
+    if (itemMoving && coinImage) {
+        itemMoving->Moving(coinImage->gameObject()->transform().position());
+    } else {
+        OnMyPathCompleted();  // nothing to fly: the count-up follows at once
+    }
+}
+
+void NoticeUI::OnMyPathCompleted() {
+    if (itemMoving) itemMoving->OnMyPathCompleted();
+    Play("Score Count");
+    const int from = GameDataManager::Instance ? GameDataManager::Instance->gameData.coin.GetInt() : 0;
+    if (coinText) {
+        TextLabel* label = coinText;
+        auto shown = std::make_shared<int>(from);
+        Tweens::To<int>([shown] { return *shown; },
+                        [shown, label](int v) {
+                            *shown = v;
+                            label->text = std::to_string(v);
+                        },
+                        from + getCoin, kCountUpSeconds, label->id());
+    }
+    Invoke("ClosePoup", kCloseDelay);
+}
+
+void NoticeUI::ClosePoup() {
+    if (getCoin > 0 && GameDataManager::Instance) GameDataManager::Instance->AddItem(0, 0, getCoin);
+    getCoin = 0;
+    UIManager* ui = UIManager::Instance;
+    if (ui) {
+        UIExtension::DeactivateUI(ui->noticeUI);
+        UIExtension::ActivateUI(ui->titleUI);
+    }
+    closing = false;
+    // The title may open the next waiting notice.
+    if (TitleUI::Instance) TitleUI::Instance->Init();
+}
 
 }  // namespace numivo

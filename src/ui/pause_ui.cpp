@@ -64,23 +64,35 @@ void PauseUI::VibImageChange() {
     ApplyLook(vibBtn, vibImg, !s || s->vib);
 }
 
-void PauseUI::Sfx() {
-    Play("Button Click");
+void FlipSfx() {
     if (GameSettingManager::Instance) GameSettingManager::Instance->SaveSfx();
-    SfxImageChange();
     if (SoundManager::Instance) SoundManager::Instance->SfxOnOff();
+}
+
+void FlipBgm() {
+    if (GameSettingManager::Instance) GameSettingManager::Instance->SaveBgm();
+    if (SoundManager::Instance) SoundManager::Instance->BgmOnOff();
+}
+
+void FlipVib() {
+    if (GameSettingManager::Instance) GameSettingManager::Instance->SaveVib();
+}
+
+void PauseUI::Sfx() {
+    Play("Button Click");  // before the flip: switching effects off still clicks
+    FlipSfx();
+    SfxImageChange();
 }
 
 void PauseUI::Bgm() {
     Play("Button Click");
-    if (GameSettingManager::Instance) GameSettingManager::Instance->SaveBgm();
+    FlipBgm();
     BgmImageChange();
-    if (SoundManager::Instance) SoundManager::Instance->BgmOnOff();
 }
 
 void PauseUI::Vib() {
     Play("Button Click");
-    if (GameSettingManager::Instance) GameSettingManager::Instance->SaveVib();
+    FlipVib();
     VibImageChange();
 }
 

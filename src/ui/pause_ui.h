@@ -13,6 +13,12 @@ class Image;
 class Button;
 struct Sprite;
 
+// The sound, music and vibration switches of the pause and settings screens: each flips and
+// stores its setting and applies it at once.
+void FlipSfx();
+void FlipBgm();
+void FlipVib();
+
 class PauseUI : public Component {
 public:
     static PauseUI* Instance;
@@ -45,7 +51,7 @@ public:
     void BgmImageChange();
     void VibImageChange();
 
-private:
+    // Shows a switch's value: the on pictures (normal, pressed) or the off ones.
     static void ApplyLook(Button* button, const ToggleLooks& looks, bool on);
 };
 

@@ -43,7 +43,6 @@ void EndScreenHooks::Clear() {
     showRewardedAd = nullptr;
     showInterstitialLong = nullptr;
     shareText = nullptr;
-    openRatePrompt = nullptr;
 }
 
 void ResultUI::OnDestroy() {
@@ -64,12 +63,10 @@ void ResultUI::Init() {
         data->SaveRateCount();
         RayCastOff();
         // The prompt starts the count-up when it closes; without one the count-up starts now.
-        if (EndScreenHooks::openRatePrompt) {
-            if (UIManager::Instance) UIExtension::ActivateUI(UIManager::Instance->rateUI);
-            EndScreenHooks::openRatePrompt();
-        } else {
+        if (UIManager::Instance && UIManager::Instance->rateUI)
+            UIExtension::ActivateUI(UIManager::Instance->rateUI);
+        else
             RayCastOn();
-        }
     } else {
         if (gm && gm->b_ShowAd) {
             if (EndScreenHooks::showInterstitialLong) EndScreenHooks::showInterstitialLong();

@@ -22,9 +22,6 @@ struct EndScreenHooks {
     static inline std::function<void()> showInterstitialLong;
     // Shares the game's text through the share sheet.
     static inline std::function<void()> shareText;
-    // Opens the rate prompt (which calls ResultUI::RayCastOn when it closes). Empty: no prompt,
-    // the count-up starts at once.
-    static inline std::function<void()> openRatePrompt;
 
     static void Clear();
 };

@@ -11,7 +11,9 @@
 #include "platform/ui.h"
 #include "shooter/sound_manager.h"
 #include "ui/coin_shop_ui.h"
+#include "ui/daily_ui.h"
 #include "ui/record_ui.h"
+#include "ui/setting_ui.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {
@@ -41,20 +43,9 @@ void TitleUI::Init() {
 }
 
 void TitleUI::GetTime() {
-    Engine& e = engine();
-    const auto today = static_cast<std::int32_t>(e.clock().Now().LocalDayNumber());
-    PreferenceStore& prefs = e.prefs();
-    day = prefs.GetInt(PPKEY_DAY, 0);
-    if (day < today) {
-        // A new local day: the daily rewards start again. A clock set back to an earlier day
-        // keeps the count it had.
-        count = 0;
-        day = today;
-        prefs.SetInt(PPKEY_DAY, today);
-        prefs.SetInt(PPKEY_DAILYCOUNT, 0);
-    } else {
-        count = prefs.GetInt(PPKEY_DAILYCOUNT, 0);
-    }
+    const DailyCount d = ReadDailyCount(engine());
+    count = d.count;
+    day = d.day;
 }
 
 void TitleUI::TitleUIActivate(bool v) {
@@ -79,7 +70,7 @@ void TitleUI::Daily() {
     Click();
     UIExtension::DeactivateUI(ui->titleUI);
     UIExtension::ActivateUI(ui->dailyUI);
-    if (dailyInit) dailyInit();
+    if (DailyUI::Instance) DailyUI::Instance->Init();
 }
 
 void TitleUI::Coin() {
@@ -97,8 +88,7 @@ void TitleUI::Setting() {
     Click();
     UIExtension::DeactivateUI(ui->titleUI);
     UIExtension::ActivateUI(ui->settingUI);
-    if (settingInit) settingInit();
-    ui->MoveNativeAdPanel(ui->settingUI);
+    if (SettingUI::Instance) SettingUI::Instance->Init();
 }
 
 void TitleUI::Record() {

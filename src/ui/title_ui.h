@@ -25,7 +25,7 @@ public:
     TextLabel* coinTxt = nullptr;
     TextLabel* bestScoreTxt = nullptr;
     GameObject* dailyPs = nullptr;
-    const std::string PPKEY_DAILYCOUNT = "dailycount";
+    const std::string PPKEY_DAILYCOUNT = "dailycount";  // the daily reward screen's keys
     const std::string PPKEY_DAY = "day";
     int count = 0;
     int day = 0;
@@ -41,9 +41,6 @@ public:
     std::string supportMail;
     // Hands a waiting push message on (version, message, coins); empty until push messages exist.
     std::function<void()> deliverPendingPush;
-    // The daily reward and settings screens' openers (their screens come with those features).
-    std::function<void()> dailyInit;
-    std::function<void()> settingInit;
 
     void Init();
     void GetTime();

@@ -8,14 +8,17 @@
 #include "shooter/shooter.h"
 #include "shooter/sound_manager.h"
 #include "ui/coin_shop_ui.h"
+#include "ui/daily_ui.h"
 #include "ui/game_ui.h"
 #include "ui/item_info_ui.h"
 #include "ui/item_shop_ui.h"
+#include "ui/notice_ui.h"
 #include "ui/number_select_ui.h"
 #include "ui/pause_ui.h"
 #include "ui/record_ui.h"
 #include "ui/result_ui.h"
 #include "ui/revive_ui.h"
+#include "ui/setting_ui.h"
 #include "ui/title_ui.h"
 
 namespace numivo {
@@ -85,6 +88,20 @@ void UIManager::BackButton(const std::string& target) {
         if (ItemShopUI::Instance) ItemShopUI::Instance->Exit();
     } else if (target == "CoinShopUI") {
         if (CoinShopUI::Instance) CoinShopUI::Instance->Exit();
+    } else if (target == "DailyUI") {
+        if (DailyUI::Instance) DailyUI::Instance->Exit();
+    } else if (target == "DailyGetUI") {
+        if (DailyUI::Instance) DailyUI::Instance->NextBtn();
+    } else if (target == "OneMoreUI") {
+        if (DailyUI::Instance) DailyUI::Instance->NoBtn();
+    } else if (target == "NoticeUI") {
+        if (NoticeUI::Instance) NoticeUI::Instance->Exit();
+    } else if (target == "SettingUI") {
+        if (SettingUI::Instance) SettingUI::Instance->Exit();
+    } else if (target == "RateUI") {
+        if (RateUI::Instance) RateUI::Instance->Exit();
+    } else if (target == "ExitUI") {
+        if (ExitUI::Instance) ExitUI::Instance->Stay();
     } else if (target == "TitleUI") {
         // Back on the title asks whether to leave, with the native panel on the question.
         if (!exitUI) return;
@@ -92,8 +109,6 @@ void UIManager::BackButton(const std::string& target) {
         UIExtension::ActivateUI(exitUI);
         MoveNativeAdPanel(exitUI);
     }
-    // The daily and notice screens, settings, rate and exit rows act once those screens are in
-    // the scene.
 }
 
 void UIManager::Push(const std::string& target) {

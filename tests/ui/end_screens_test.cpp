@@ -185,14 +185,12 @@ TEST_F(EndScreens, RatePromptIsDueOnlyForAStrongNewBest) {
 }
 
 TEST_F(EndScreens, FourthRatePromptReleasesThePlayerAndTheCountUpWaitsForIt) {
-    int prompts = 0;
-    EndScreenHooks::openRatePrompt = [&] { ++prompts; };
     data->rate = false;
     data->rateCount = 3;
     gm->bestScoreInit = 5500;
     Lose(4, 6000);
     ASSERT_TRUE(Open(ui->resultUI));
-    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(ui->Peek(), "RateUI");
     EXPECT_EQ(data->rateCount, 4);
     EXPECT_TRUE(data->rate);
     ResultUI* r = ResultUI::Instance;
@@ -200,7 +198,9 @@ TEST_F(EndScreens, FourthRatePromptReleasesThePlayerAndTheCountUpWaitsForIt) {
     Wait(1.5f);
     EXPECT_EQ(r->scoreTxt->text, "0");
     EXPECT_EQ(gm->score.GetInt(), 6000) << "the game is kept until the count-up starts";
-    r->RayCastOn();  // the prompt closes
+    Run("key back");  // the prompt is dismissed
+    EXPECT_FALSE(Open(ui->rateUI));
+    EXPECT_EQ(data->rateCount, 4) << "dismissing does not count";
     EXPECT_TRUE(r->adHeadLine->raycastTarget);
     Wait(1.1f);
     EXPECT_EQ(r->scoreTxt->text, "6000");
@@ -210,7 +210,7 @@ TEST_F(EndScreens, FourthRatePromptReleasesThePlayerAndTheCountUpWaitsForIt) {
     Run("press ResultUI/Replay");
     gm->bestScoreInit = 5500;
     Lose(4, 6000);
-    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(Open(ui->rateUI));
     EXPECT_EQ(data->rateCount, 4);
 }
 

@@ -1,0 +1,42 @@
+// The dialog screens' building blocks, in one look: the dim backdrop, card and well panels, pill
+// and round buttons with their pressed twins, the coin bar and the switch pictures.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace numivo {
+
+class Engine;
+class GameObject;
+
+namespace kit {
+
+inline constexpr Color kGold = Color::Hex(0xFFD54F);
+inline constexpr Color kInk = Color::Hex(0x10122e);
+inline constexpr Color kBodyText = Color::Hex(0xE8EAFF);
+inline constexpr Color kSoftText = Color::Hex(0xA9AEE8);
+
+// A dim backdrop that takes every touch, so nothing reaches the screen behind.
+void MakeBackdrop(Engine& engine, GameObject* screen);
+// A sliced plate ("end_card", "end_well") that does not take the pointer.
+GameObject* MakePanel(Engine& engine, const std::string& name, GameObject* parent, const char* sprite,
+                      Vec2 size, Vec2 at);
+// A button named after its operation; its pressed plate is the sprite's "_pressed" twin.
+Button* MakeButton(Engine& engine, const std::string& name, GameObject* screen, Vec2 size, Vec2 at,
+                   const std::string& sprite, bool sliced, std::function<void()> operation);
+// A round icon button ("end_home", "end_sfx_on", ...) with a small caption below it.
+Button* MakeRoundButton(Engine& engine, const std::string& name, GameObject* screen, Vec2 at,
+                        const std::string& sprite, const std::string& caption,
+                        std::function<void()> operation);
+// The coins at the top of a screen: a pill with the coin and the count.
+TextLabel* MakeCoinBar(Engine& engine, GameObject* screen, Vec2 at);
+// The four looks of a round switch: base + "_on", "_on_pressed", "_off", "_off_pressed", around an
+// icon drawn in a 120 x 124 box.
+void AddSwitchSprites(const std::string& base, const std::string& icon);
+
+}  // namespace kit
+}  // namespace numivo

@@ -1,0 +1,59 @@
+// The desktop's stand-in for push messages arriving from a server: a folder (the "inbox" in the
+// user's data folder) where each message is one JSON file, for example
+//
+//   {"body": "Your gift is here!", "data": {"type": "reward", "version": "0", "coin": "50"}}
+//
+//   body    the message text (optional, default empty); shown as plain text, never as markup
+//   data    the additional data (optional; without it the push carries no data): an object whose
+//           values the push service hands over as texts; "type", "version" and "coin" are read
+//   opened  optional, default false: true when the player opened the push from the system's
+//           list, false when it arrived while the game was in front
+//
+// Only files named *.json are taken (write another name and rename it, so a file is never taken
+// half written), in order of their names, and each is removed once read. A file that is not a
+// message of this form is moved to the folder's "rejected" subfolder with one warning line.
+//
+// Depends on nlohmann/json, std::filesystem and the platform's log.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/plugin_services.h"
+
+namespace numivo {
+
+struct InboxMessage {
+    PushNotification notification;
+    bool opened = false;
+};
+
+// One inbox file's text as a message; nullopt with the reason in `why` when it is not one.
+std::optional<InboxMessage> ParseInboxMessage(std::string_view text, std::string* why = nullptr);
+
+class PushInbox {
+public:
+    // Files larger than this are not messages (a push body is a line or two).
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+    static constexpr const char* kRejectedFolder = "rejected";
+
+    // The folder is made on first use when it is missing.
+    explicit PushInbox(std::string folder) : folder_(std::move(folder)) {}
+    const std::string& folder() const { return folder_; }
+
+    // Takes every message waiting now, in order of the files' names.
+    std::vector<InboxMessage> Take();
+
+private:
+    void Reject(const std::string& path, const std::string& name, const std::string& why);
+    std::string folder_;
+    bool folderReported_ = false;
+    // Files that could be neither removed nor moved aside: skipped, so they are reported once.
+    std::set<std::string> stuck_;
+};
+
+}  // namespace numivo
