@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string dataText = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
 
     nlohmann::json additional = nlohmann::json::parse(dataText, nullptr, false);
-    if (additional.is_discarded()) additional = IsValidUtf8(dataText) ? nlohmann::json(dataText) : nlohmann::json();
+    if (additional.is_discarded())
+        additional = IsValidUtf8(dataText) ? nlohmann::json(dataText) : nlohmann::json();
 
     record.SetPushVersion(lastVersion);
     record.SetPushType("reward");

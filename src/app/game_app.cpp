@@ -2,6 +2,8 @@
 
 #include "app/board_commands.h"
 #include "app/data_commands.h"
+#include "app/push_commands.h"
+#include "app/reminder_commands.h"
 #include "ui/ui_manager.h"
 
 #include "platform/audio.h"
@@ -20,9 +22,13 @@ GameApp::GameApp(GameAppConfig config, std::unique_ptr<PreferenceStore> prefs, O
     if (!SpriteLibrary::Instance().Has("background")) SpriteLibrary::Instance().LoadFolder(AssetFolder());
 }
 
-GameApp::~GameApp() { Shutdown(); }
+GameApp::~GameApp() {
+    Shutdown();
+}
 
-PreferenceStore& GameApp::prefs() { return engine_ ? engine_->prefs() : *prefs_; }
+PreferenceStore& GameApp::prefs() {
+    return engine_ ? engine_->prefs() : *prefs_;
+}
 
 void GameApp::Boot() {
     if (engine_) return;
@@ -35,9 +41,14 @@ void GameApp::Boot() {
     engine_->SetPreferenceStore(std::move(prefs_));
     if (makeOs_) engine_->SetOsServices(makeOs_());
     switch (config_.audio) {
-        case AudioMode::None: break;
-        case AudioMode::Loopback: engine_->SetAudio(AudioEngine::Create(AudioOutput::Loopback)); break;
-        case AudioMode::System: engine_->SetAudio(AudioEngine::Create(AudioOutput::System)); break;
+        case AudioMode::None:
+            break;
+        case AudioMode::Loopback:
+            engine_->SetAudio(AudioEngine::Create(AudioOutput::Loopback));
+            break;
+        case AudioMode::System:
+            engine_->SetAudio(AudioEngine::Create(AudioOutput::System));
+            break;
     }
     if (makeRenderer_) {
         if (auto renderer = makeRenderer_()) {
@@ -92,6 +103,8 @@ void GameApp::RegisterDumpFields() {
     });
     RegisterBoardDump(dump_);
     RegisterDataDump(dump_, *e);
+    RegisterReminderDump(dump_);
+    RegisterPushDump(dump_);
 }
 
 bool GameApp::CaptureToPng(const std::string& path, std::string& error) {

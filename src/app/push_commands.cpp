@@ -9,17 +9,18 @@
 namespace numivo {
 
 void AddPushCommands(ScriptRunner& runner, GameApp&) {
-    runner.AddCommand("push", {3, -1, "push TYPE VERSION COIN [MESSAGE]", [](const ScriptArgs& args) -> std::string {
-                                   PluginManager* plugin = PluginManager::Instance;
-                                   auto* local = plugin ? dynamic_cast<LocalPushService*>(plugin->push()) : nullptr;
-                                   if (!local) return "the local push service is not running";
-                                   PushNotification n;
-                                   n.body = args.Rest(3);
-                                   n.additionalData = nlohmann::json{
-                                       {"type", args[0]}, {"version", args[1]}, {"coin", args[2]}};
-                                   local->Deliver(std::move(n));
-                                   return {};
-                               }});
+    runner.AddCommand(
+        "push",
+        {3, -1, "push TYPE VERSION COIN [MESSAGE]", [](const ScriptArgs& args) -> std::string {
+             PluginManager* plugin = PluginManager::Instance;
+             auto* local = plugin ? dynamic_cast<LocalPushService*>(plugin->push()) : nullptr;
+             if (!local) return "the local push service is not running";
+             PushNotification n;
+             n.body = args.Rest(3);
+             n.additionalData = nlohmann::json{{"type", args[0]}, {"version", args[1]}, {"coin", args[2]}};
+             local->Deliver(std::move(n));
+             return {};
+         }});
 }
 
 void RegisterPushDump(DumpRegistry& dump) {

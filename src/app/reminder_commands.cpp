@@ -1,15 +1,14 @@
-// The runner's view of the local reminders: `dump` lists the schedule as the back end holds it.
 #include "app/reminder_commands.h"
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_app.h"
+#include "app/dump.h"
 #include "services/notification_manager.h"
 
 namespace numivo {
 
-void AddReminderCommands(ScriptRunner&, GameApp& app) {
-    app.dump().Set("reminders", [] {
+void RegisterReminderDump(DumpRegistry& dump) {
+    dump.Set("reminders", [] {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         NotificationManager* reminders = NotificationManager::Instance;
         if (!reminders || !reminders->backend()) return list;

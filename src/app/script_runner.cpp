@@ -11,7 +11,6 @@
 #include "app/data_commands.h"
 #include "app/game_app.h"
 #include "app/push_commands.h"
-#include "app/reminder_commands.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/time.h"
@@ -39,7 +38,6 @@ ScriptRunner::ScriptRunner(GameApp& app, std::ostream& out) : app_(app), out_(ou
     AddDataCommands(*this, app);
     AddAdsCommands(*this, app);
     AddPushCommands(*this, app);
-    AddReminderCommands(*this, app);
 }
 
 void ScriptRunner::AddCommand(const std::string& name, Command command) {

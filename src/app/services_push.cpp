@@ -1,8 +1,8 @@
 // The push messages, analytics and the other outside services without advertisements (see
 // screens.h), with their local back ends: pushes from the inbox folder in the user's data folder
 // (<data>/inbox, see push_inbox.h), analytics events as JSON lines next to it (analytics.jsonl),
-// the social network and the attribution as logged stand-ins. The title screen hands its waiting push over here, and the settings' push switch
-// goes to the push service.
+// the social network and the attribution as logged stand-ins. The title screen hands its waiting push over
+// here, and the settings' push switch goes to the push service.
 #include <memory>
 
 #include "app/screens.h"
@@ -47,9 +47,12 @@ void BuildPushServices(ScreenContext& ctx) {
     if (auto* title = ctx.ui->titleUI ? ctx.ui->titleUI->GetComponent<TitleUI>() : nullptr) {
         title->deliverPendingPush = [] {
             PluginManager* p = PluginManager::Instance;
-            if (p && p->HasPendingPush()) p->PushNotificationCoin(p->PushVersion(), p->PushMessage(), p->PushCoin());
+            if (p && p->HasPendingPush())
+                p->PushNotificationCoin(p->PushVersion(), p->PushMessage(), p->PushCoin());
         };
-        title->pushID = [] { return PluginManager::Instance ? PluginManager::Instance->PushID() : std::string(); };
+        title->pushID = [] {
+            return PluginManager::Instance ? PluginManager::Instance->PushID() : std::string();
+        };
     }
 }
 

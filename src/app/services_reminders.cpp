@@ -11,6 +11,7 @@
 #include "platform/os.h"
 #include "services/desktop_notifications.h"
 #include "services/notification_manager.h"
+#include "services/plugin_manager.h"
 
 namespace numivo {
 
@@ -24,6 +25,11 @@ void BuildReminders(ScreenContext& ctx) {
     }
     auto* reminders = ctx.managers->AddComponent<NotificationManager>();
     reminders->SetBackend(std::make_unique<DesktopNotifications>(schedule, std::move(presenter)));
+    // The push subscription follows whether reminders may be shown.
+    if (auto* push = ctx.managers->GetComponent<PluginManager>())
+        push->grantedSource = [] {
+            return !NotificationManager::Instance || NotificationManager::Instance->granted;
+        };
 }
 
 }  // namespace numivo

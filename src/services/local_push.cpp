@@ -42,7 +42,8 @@ void LocalPushService::Load() {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     bool good = j.is_object() && j.value("userId", nlohmann::json()).is_string() &&
-                j.value("subscribed", nlohmann::json()).is_boolean() && j.value("tags", nlohmann::json()).is_object();
+                j.value("subscribed", nlohmann::json()).is_boolean() &&
+                j.value("tags", nlohmann::json()).is_object();
     if (good) {
         for (const auto& [key, value] : j["tags"].items()) {
             if (!value.is_string()) {
@@ -76,7 +77,8 @@ void LocalPushService::Save() const {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         if (!out) {
-            LogWarning("the local push service cannot write " + temporary + "; its tags are kept for this run only");
+            LogWarning("the local push service cannot write " + temporary +
+                       "; its tags are kept for this run only");
             return;
         }
     }
@@ -92,7 +94,8 @@ void LocalPushService::Start(const PushSetup& setup) {
         userId_ = NewInstallationId();
         Save();
     }
-    if (!inbox_.folder().empty()) LogInfo("local push service started; messages arrive from " + inbox_.folder());
+    if (!inbox_.folder().empty())
+        LogInfo("local push service started; messages arrive from " + inbox_.folder());
     PushSubscriptionChanges changes{{std::string(), false}, {userId_, subscribed_}};
     Post([this, changes] {
         if (callbacks.subscriptionChanged) callbacks.subscriptionChanged(changes);
@@ -204,10 +207,11 @@ void LocalSessionAnalytics::Start(const SessionAnalyticsSetup& setup) {
     setup_ = setup;
     if (logCalls_)
         LogInfo(std::string("second analytics service (local): started, crash reports ") +
-            (setup.crashReporting ? "on" : "off") + ", messaging " + (setup.messaging ? "on" : "off"));
+                (setup.crashReporting ? "on" : "off") + ", messaging " + (setup.messaging ? "on" : "off"));
 }
 
-void LoggedSocialService::Init(std::function<void()> initialised, std::function<void(bool gameShown)> gameShown) {
+void LoggedSocialService::Init(std::function<void()> initialised,
+                               std::function<void(bool gameShown)> gameShown) {
     initialised_ = true;
     gameShown_ = std::move(gameShown);
     if (logCalls_) LogInfo("social service (local): initialised");

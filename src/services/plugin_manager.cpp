@@ -75,7 +75,9 @@ void PluginManager::InitPushService() {
     PushService& push = *services_.push;
     push.callbacks.received = [this](const PushNotification& n) { HandleNotificationReceived(n); };
     push.callbacks.opened = [this](const PushNotification& n) { HandleNotificationOpened(n); };
-    push.callbacks.subscriptionChanged = [this](const PushSubscriptionChanges& c) { PushSubscriptionObserver(c); };
+    push.callbacks.subscriptionChanged = [this](const PushSubscriptionChanges& c) {
+        PushSubscriptionObserver(c);
+    };
     PushSetup setup;
     setup.applicationId = pushApplicationId;
     setup.autoPrompt = false;
@@ -91,7 +93,9 @@ void PluginManager::InitCallback() {
     if (services_.social->IsInitialized()) services_.social->ActivateApp();
 }
 
-void PluginManager::OnHideGame(bool isGameShown) { engine().time().timeScale = isGameShown ? 1.0f : 0.0f; }
+void PluginManager::OnHideGame(bool isGameShown) {
+    engine().time().timeScale = isGameShown ? 1.0f : 0.0f;
+}
 
 void PluginManager::PushPermissionResponse(bool) {}
 
@@ -150,7 +154,9 @@ void PluginManager::PushNotificationCoin(int version, const std::string& message
     notice->Init(PushMessage(), PushCoin());
 }
 
-void PluginManager::ClearPush() { PushRecord(engine().prefs()).Clear(); }
+void PluginManager::ClearPush() {
+    PushRecord(engine().prefs()).Clear();
+}
 
 std::string PluginManager::ComebackId() const {
     return "V[" + std::to_string(PushVersion()) + "]_" + PushID();
@@ -196,18 +202,38 @@ void PluginManager::PushSubscriptionObserver(const PushSubscriptionChanges& chan
 
 // ---- the pending push ----------------------------------------------------------------------------
 
-std::string PluginManager::PushID() const { return PushRecord(engine().prefs()).PushID(); }
-void PluginManager::SetPushID(const std::string& id) { PushRecord(engine().prefs()).SetPushID(id); }
-int PluginManager::PushVersion() const { return PushRecord(engine().prefs()).PushVersion(); }
-void PluginManager::SetPushVersion(int version) { PushRecord(engine().prefs()).SetPushVersion(version); }
-std::string PluginManager::PushType() const { return PushRecord(engine().prefs()).PushType(); }
-void PluginManager::SetPushType(const std::string& type) { PushRecord(engine().prefs()).SetPushType(type); }
-std::string PluginManager::PushMessage() const { return PushRecord(engine().prefs()).PushMessage(); }
+std::string PluginManager::PushID() const {
+    return PushRecord(engine().prefs()).PushID();
+}
+void PluginManager::SetPushID(const std::string& id) {
+    PushRecord(engine().prefs()).SetPushID(id);
+}
+int PluginManager::PushVersion() const {
+    return PushRecord(engine().prefs()).PushVersion();
+}
+void PluginManager::SetPushVersion(int version) {
+    PushRecord(engine().prefs()).SetPushVersion(version);
+}
+std::string PluginManager::PushType() const {
+    return PushRecord(engine().prefs()).PushType();
+}
+void PluginManager::SetPushType(const std::string& type) {
+    PushRecord(engine().prefs()).SetPushType(type);
+}
+std::string PluginManager::PushMessage() const {
+    return PushRecord(engine().prefs()).PushMessage();
+}
 void PluginManager::SetPushMessage(const std::string& message) {
     PushRecord(engine().prefs()).SetPushMessage(message);
 }
-int PluginManager::PushCoin() const { return PushRecord(engine().prefs()).PushCoin(); }
-void PluginManager::SetPushCoin(int coin) { PushRecord(engine().prefs()).SetPushCoin(coin); }
-bool PluginManager::HasPendingPush() const { return PushRecord(engine().prefs()).HasPending(); }
+int PluginManager::PushCoin() const {
+    return PushRecord(engine().prefs()).PushCoin();
+}
+void PluginManager::SetPushCoin(int coin) {
+    PushRecord(engine().prefs()).SetPushCoin(coin);
+}
+bool PluginManager::HasPendingPush() const {
+    return PushRecord(engine().prefs()).HasPending();
+}
 
 }  // namespace numivo

@@ -62,7 +62,8 @@ public:
     void InitPushService();
 
     // Takes a push (see TakePush in push_payload.h for the rules).
-    void ReceivePush(const std::string& logTag, const std::string& message, const nlohmann::json* additionalData);
+    void ReceivePush(const std::string& logTag, const std::string& message,
+                     const nlohmann::json* additionalData);
     void HandleNotificationReceived(const PushNotification& notification);
     void HandleNotificationOpened(const PushNotification& notification);
     // Stores the push and shows it on the notice screen if the title screen is in front; with

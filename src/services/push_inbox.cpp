@@ -23,7 +23,8 @@ std::optional<InboxMessage> ParseInboxMessage(std::string_view text, std::string
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         if (key == "body") {
-            if (!it->is_string()) return fail(std::string("its \"body\" is ") + it->type_name() + ", not text");
+            if (!it->is_string())
+                return fail(std::string("its \"body\" is ") + it->type_name() + ", not text");
             m.notification.body = it->get<std::string>();
         } else if (key == "data") {
             // null stands for no data, as the push service hands over a push without any.
@@ -36,7 +37,8 @@ std::optional<InboxMessage> ParseInboxMessage(std::string_view text, std::string
                 return fail(std::string("its \"opened\" is ") + it->type_name() + ", not true or false");
             m.opened = it->get<bool>();
         } else {
-            return fail("it has an unknown field \"" + key.substr(0, 40) + "\" (a message has body, data and opened)");
+            return fail("it has an unknown field \"" + key.substr(0, 40) +
+                        "\" (a message has body, data and opened)");
         }
     }
     return m;
@@ -50,7 +52,8 @@ std::vector<InboxMessage> PushInbox::Take() {
         fs::create_directories(folder_, ec);
         if (ec && !folderReported_) {
             folderReported_ = true;
-            LogWarning("the push inbox " + folder_ + " cannot be made (" + ec.message() + "); no messages arrive");
+            LogWarning("the push inbox " + folder_ + " cannot be made (" + ec.message() +
+                       "); no messages arrive");
         }
         return taken;
     }
@@ -59,7 +62,8 @@ std::vector<InboxMessage> PushInbox::Take() {
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc)) continue;
         std::string name = it->path().filename().string();
-        if (name.size() <= 5 || name.front() == '.' || name.compare(name.size() - 5, 5, ".json") != 0) continue;
+        if (name.size() <= 5 || name.front() == '.' || name.compare(name.size() - 5, 5, ".json") != 0)
+            continue;
         if (stuck_.count(name)) continue;
         files.emplace_back(name, it->path().string());
     }
@@ -90,7 +94,8 @@ std::vector<InboxMessage> PushInbox::Take() {
         if (rmEc) {
             // Taken once only: a message that stayed in the folder would arrive again every poll.
             stuck_.insert(name);
-            LogWarning("push inbox: " + name + " cannot be removed (" + rmEc.message() + "); it is taken once");
+            LogWarning("push inbox: " + name + " cannot be removed (" + rmEc.message() +
+                       "); it is taken once");
         }
         taken.push_back(std::move(*message));
     }
@@ -102,7 +107,8 @@ void PushInbox::Reject(const std::string& path, const std::string& name, const s
     fs::path rejected = fs::path(folder_) / kRejectedFolder;
     fs::create_directories(rejected, ec);
     fs::path target = rejected / name;
-    for (int i = 2; fs::exists(target, ec) && i < 1000; ++i) target = rejected / (name + "." + std::to_string(i));
+    for (int i = 2; fs::exists(target, ec) && i < 1000; ++i)
+        target = rejected / (name + "." + std::to_string(i));
     ec.clear();
     fs::rename(path, target, ec);
     if (!ec) {

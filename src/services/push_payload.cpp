@@ -10,16 +10,21 @@ namespace numivo {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 }  // namespace
 
 std::string PushRecord::Text(std::string_view key) const {
     StoredText stored = ReadEncryptedText(store_, key);
     switch (stored.status) {
-        case StoredText::Status::Missing: return {};
-        case StoredText::Status::Read: return stored.text;
-        case StoredText::Status::Unreadable: break;
+        case StoredText::Status::Missing:
+            return {};
+        case StoredText::Status::Read:
+            return stored.text;
+        case StoredText::Status::Unreadable:
+            break;
     }
     // Kept under its backup key, then gone, so that the many reads of a pending push log it once.
     if (!SetAside(store_, key, stored.why, "the empty text").empty()) store_.DeleteKey(key);
@@ -38,7 +43,9 @@ std::int32_t PushRecord::Int(std::string_view key) const {
     return EncDec::GetInt(store_, key, 0);
 }
 
-void PushRecord::SetInt(std::string_view key, std::int32_t value) { EncDec::SetInt(store_, key, value); }
+void PushRecord::SetInt(std::string_view key, std::int32_t value) {
+    EncDec::SetInt(store_, key, value);
+}
 
 void PushRecord::Clear() {
     SetPushType("");
@@ -66,7 +73,8 @@ std::optional<PushData> ReadPushData(const nlohmann::json* data, std::string* wh
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
-    if (!data->is_object()) return fail(std::string("its additional data is ") + data->type_name() + ", not a map");
+    if (!data->is_object())
+        return fail(std::string("its additional data is ") + data->type_name() + ", not a map");
     for (std::string_view key : {"type", "version", "coin"}) {
         auto it = data->find(key);
         if (it == data->end()) continue;
@@ -115,7 +123,8 @@ PushTaken TakePush(PushRecord& record, std::string_view message, const nlohmann:
     } else {
         record.Clear();
         taken.outcome = PushTaken::Outcome::Cleared;
-        taken.why = data->type.empty() ? "it has no type" : "its type \"" + data->type + "\" is not one the game shows";
+        taken.why = data->type.empty() ? "it has no type"
+                                       : "its type \"" + data->type + "\" is not one the game shows";
     }
     return taken;
 }

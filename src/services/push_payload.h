@@ -90,7 +90,7 @@ struct PushTaken {
     Outcome outcome = Outcome::Dropped;
     std::int32_t version = 0;
     std::int32_t coin = 0;
-    std::string why;      // for Dropped and Cleared
+    std::string why;        // for Dropped and Cleared
     bool badInput = false;  // dropped because the sender made a mistake (worth a warning)
 };
 

@@ -116,6 +116,12 @@ bool IsNativeUnit(const std::string& v) {
         if (i != 27 && (v[i] < '0' || v[i] > '9')) return false;
     return true;
 }
+bool IsAnalyticsKey(const std::string& v) {
+    if (v.size() != 20) return false;
+    for (char c : v)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
 bool IsNativeTestDevice(const std::string& v) {
     return v == "SIMULATOR" || (v.size() == 32 && IsHex(v, true));
 }
@@ -150,7 +156,7 @@ ServiceConfig ServiceConfig::Parse(std::string_view text, std::string_view sourc
     c.nativeTestDeviceIds =
         r.List("ads.nativeTestDeviceIds", IsNativeTestDevice, "SIMULATOR or 32 hex digits");
     c.pushApplicationId = r.Text("push.applicationId", IsGroupedId, "an 8-4-4-4-12 hex id");
-    c.analyticsKey = r.Text("analytics.key");
+    c.analyticsKey = r.Text("analytics.key", IsAnalyticsKey, "20 upper-case letters and digits");
     return c;
 }
 

@@ -36,9 +36,8 @@ class TempFolder {
 public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("numivo_push_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                 std::to_string(::getpid()));
+        path_ = fs::temp_directory_path() / ("numivo_push_" + std::string(info->test_suite_name()) + "_" +
+                                             info->name() + "_" + std::to_string(::getpid()));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -101,8 +100,9 @@ TEST(PushRules, EachPushIsDroppedClearedOrShownByItsTypeVersionAndThePendingPush
         const char* typeAfter;
     };
     const std::vector<Case> cases = {
-        {"reward keeps the stored version", 5, "", json{{"type", "reward"}, {"version", "1"}, {"coin", "100"}},
-         "Gift", Outcome::Show, 5, 100, "reward"},
+        {"reward keeps the stored version", 5, "",
+         json{{"type", "reward"}, {"version", "1"}, {"coin", "100"}}, "Gift", Outcome::Show, 5, 100,
+         "reward"},
         {"come-back of a version already taken", 2, "", json{{"type", "comeback"}, {"version", "2"}}, "Hi",
          Outcome::Dropped, 0, 0, ""},
         {"come-back of an older version", 2, "", json{{"type", "comeback"}, {"version", "1"}}, "Hi",
@@ -110,18 +110,18 @@ TEST(PushRules, EachPushIsDroppedClearedOrShownByItsTypeVersionAndThePendingPush
         {"come-back of a newer version", 2, "", json{{"type", "comeback"}, {"version", "3"}, {"coin", "20"}},
          "Hi", Outcome::Show, 3, 20, "comeback"},
         {"come-back without a version", 0, "", json{{"type", "comeback"}}, "Hi", Outcome::Dropped, 0, 0, ""},
-        {"a type the game does not show", 2, "", json{{"type", "news"}, {"coin", "10"}}, "Hi", Outcome::Cleared,
-         0, 0, ""},
+        {"a type the game does not show", 2, "", json{{"type", "news"}, {"coin", "10"}}, "Hi",
+         Outcome::Cleared, 0, 0, ""},
         {"no data at all", 2, "", std::nullopt, "Hi", Outcome::Cleared, 0, 0, ""},
         {"data that is not a map", 2, "", json::array({"reward"}), "Hi", Outcome::Dropped, 0, 0, ""},
-        {"a number where text belongs", 2, "", json{{"type", "reward"}, {"coin", 50}}, "Hi", Outcome::Dropped, 0,
-         0, ""},
+        {"a number where text belongs", 2, "", json{{"type", "reward"}, {"coin", 50}}, "Hi", Outcome::Dropped,
+         0, 0, ""},
         {"a pending message blocks it", 2, "Earlier", json{{"type", "reward"}, {"coin", "5"}}, "Hi",
          Outcome::Dropped, 0, 0, ""},
-        {"a gift below zero is no gift", 0, "", json{{"type", "reward"}, {"coin", "-30"}}, "Hi", Outcome::Show, 0,
-         0, "reward"},
-        {"a message that is not UTF-8", 0, "", json{{"type", "reward"}, {"coin", "5"}}, "\xC3(", Outcome::Dropped,
-         0, 0, ""},
+        {"a gift below zero is no gift", 0, "", json{{"type", "reward"}, {"coin", "-30"}}, "Hi",
+         Outcome::Show, 0, 0, "reward"},
+        {"a message that is not UTF-8", 0, "", json{{"type", "reward"}, {"coin", "5"}}, "\xC3(",
+         Outcome::Dropped, 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,12 +191,13 @@ TEST(InboxMessageFormat, AcceptsBodyDataAndOpenedAndNamesWhatIsWrong) {
         const char* text;
         bool ok;
     };
-    for (const Case& c : {Case{R"({"body": "Hi", "data": {"type": "reward", "coin": "5"}})", true},
-                          Case{R"({"body": "Hi"})", true}, Case{R"({"data": null, "opened": true})", true},
-                          Case{R"({})", true}, Case{"", false}, Case{"{\"body\": \"Hi\"", false},
-                          Case{R"(["body", "Hi"])", false}, Case{R"({"body": 5})", false},
-                          Case{R"({"data": "reward"})", false}, Case{R"({"opened": "yes"})", false},
-                          Case{R"({"body": "Hi", "bdy": "typo"})", false}, Case{"{\"body\": \"\xC3(\"}", false}}) {
+    for (const Case& c :
+         {Case{R"({"body": "Hi", "data": {"type": "reward", "coin": "5"}})", true},
+          Case{R"({"body": "Hi"})", true}, Case{R"({"data": null, "opened": true})", true},
+          Case{R"({})", true}, Case{"", false}, Case{"{\"body\": \"Hi\"", false},
+          Case{R"(["body", "Hi"])", false}, Case{R"({"body": 5})", false},
+          Case{R"({"data": "reward"})", false}, Case{R"({"opened": "yes"})", false},
+          Case{R"({"body": "Hi", "bdy": "typo"})", false}, Case{"{\"body\": \"\xC3(\"}", false}}) {
         std::string why;
         std::optional<InboxMessage> m = ParseInboxMessage(c.text, &why);
         EXPECT_EQ(m.has_value(), c.ok) << c.text;
@@ -300,9 +301,11 @@ TEST(LocalAnalytics, AppendsOneJsonLinePerEventOnceStarted) {
     again.LogEvent("line\nbreak \"quoted\"", {{"a", "1"}, {"b", "2"}});
     std::vector<std::string> lines = Lines(ReadFile(data / "analytics.jsonl"));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(json::parse(lines[0]),
-              (json{{"time", "2026-12-22T12:00:00"}, {"event", "comeback"}, {"params", {{"comeback_id", "V[3]_abc"}}}}));
-    EXPECT_EQ(json::parse(lines[1]), (json{{"event", "line\nbreak \"quoted\""}, {"params", {{"a", "1"}, {"b", "2"}}}}));
+    EXPECT_EQ(json::parse(lines[0]), (json{{"time", "2026-12-22T12:00:00"},
+                                           {"event", "comeback"},
+                                           {"params", {{"comeback_id", "V[3]_abc"}}}}));
+    EXPECT_EQ(json::parse(lines[1]),
+              (json{{"event", "line\nbreak \"quoted\""}, {"params", {{"a", "1"}, {"b", "2"}}}}));
 }
 
 // ---- the real scene ----------------------------------------------------------------------------
@@ -544,8 +547,7 @@ TEST_F(PushScene, TheComebackEventNamesTheVersionAndTheInstallation) {
     const auto& events = Analytics().events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "comeback");
-    EXPECT_EQ(events[0].parameters,
-              (AnalyticsService::EventParameters{{"comeback_id", "V[3]_u1"}}));
+    EXPECT_EQ(events[0].parameters, (AnalyticsService::EventParameters{{"comeback_id", "V[3]_u1"}}));
 }
 
 TEST_F(PushScene, AFailedDependencyCheckLeavesAnalyticsAndPushOffAndTheGameRuns) {

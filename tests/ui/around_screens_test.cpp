@@ -222,9 +222,14 @@ TEST_F(AroundTitle, SettingsShowTheStoredSwitchesAndApplyEachAtOnce) {
     Run("press SettingUI/Bgm");
     EXPECT_FALSE(settings->bgm);
     EXPECT_TRUE(SoundManager::Instance->bgmSource->mute());
+    ASSERT_EQ(Dump()["reminders"].size(), 2u);
     Run("press SettingUI/Push");
     EXPECT_FALSE(settings->push);
     EXPECT_EQ(s->pushBtn->normalSprite, SpriteLibrary::Instance().Get("around_push_off"));
+    EXPECT_TRUE(Dump()["reminders"].empty()) << "push off: no reminder";
+    Run("press SettingUI/Push");
+    EXPECT_EQ(Dump()["reminders"].size(), 2u) << "push on: both again";
+    Run("press SettingUI/Push");
 
     Run("press SettingUI/Privacy\npress SettingUI/Eula");
     EXPECT_EQ(Os().openedUrls, (std::vector<std::string>{"https://numivo.example.org/privacy",
