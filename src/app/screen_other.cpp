@@ -10,6 +10,7 @@
 #include "shooter/move_coin.h"
 #include "shooter/sound_manager.h"
 #include "ui/boost_ui.h"
+#include "ui/button_event_control.h"
 #include "ui/reward_ui.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
@@ -135,7 +136,15 @@ Button* MakeRoundButton(Engine& e, GameObject* parent, const char* name, Vec2 at
                         const char* caption, std::function<void()> operation) {
     Button* b = scene::MakeButton(e, name, parent, {150, 155}, at, "hud_round", "hud_round_pressed", false,
                                   std::move(operation));
-    MakeImage(e, "Icon", b->gameObject(), icon, {76, 76}, {0, 4});
+    Image* picture = MakeImage(e, "Icon", b->gameObject(), icon, {76, 76}, {0, 4});
+    // The icon sinks with the plate while the button is held.
+    auto* sink = b->gameObject()->AddComponent<ButtonEventControl>();
+    auto* trigger = b->gameObject()->AddComponent<EventTrigger>();
+    RectTransform* iconRect = &picture->gameObject()->transform();
+    trigger->Add(EventTrigger::Type::PointerDown,
+                 [sink, iconRect](PointerEventData&) { sink->ButtonDown(iconRect); });
+    trigger->Add(EventTrigger::Type::PointerUp,
+                 [sink, iconRect](PointerEventData&) { sink->ButtonUp(iconRect); });
     if (caption) MakeText(e, "Caption", b->gameObject(), {240, 50}, {0, -106}, 34, caption, kSoftText);
     return b;
 }

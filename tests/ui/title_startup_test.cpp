@@ -160,7 +160,11 @@ TEST_F(StartUp, ScreensOverTheTitleCoverItUntilTheyClose) {
     TitleUI* title = TitleUI::Instance;
     int deliveries = 0;
     title->deliverPendingPush = [&] { ++deliveries; };
+    GameObject* icon = app->engine().Find("Canvas/TitleUI/Record/Icon");
+    ASSERT_NE(icon, nullptr);
+    const Vec2 rest = icon->transform().anchoredPosition();
     Run("press TitleUI/Record");
+    EXPECT_EQ(icon->transform().anchoredPosition(), rest) << "the icon sank while held and rose again";
     EXPECT_EQ(ui->Peek(), "RecordUI");
     EXPECT_FALSE(title->TitleUIActivate());
     Run("key back");
