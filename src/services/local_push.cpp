@@ -149,10 +149,13 @@ void LocalPushService::Hand(const InboxMessage& message) {
 }
 
 void LocalPushService::Tick(float seconds) {
-    // Events posted by a handler wait for the next tick, as a real service's answers would.
-    std::deque<std::function<void()>> batch;
-    batch.swap(events_);
-    for (auto& event : batch) event();
+    // Events posted by a handler wait for the next tick, as a real service's answers would. (An
+    // empty deque still allocates: most frames have nothing to hand on and skip it.)
+    if (!events_.empty()) {
+        std::deque<std::function<void()>> batch;
+        batch.swap(events_);
+        for (auto& event : batch) event();
+    }
     if (!started_) return;
     pollRemaining_ -= seconds > 0 ? seconds : 0;
     if (pollRemaining_ > 0) return;
@@ -174,6 +177,7 @@ void JsonLinesAnalytics::CheckAndFixDependencies(std::function<void(const Depend
 }
 
 void JsonLinesAnalytics::Tick(float) {
+    if (pending_.empty()) return;
     std::deque<std::function<void()>> batch;
     batch.swap(pending_);
     for (auto& event : batch) event();
