@@ -3,6 +3,7 @@
 // and large enough to read at a glance on a phone.
 #include "app/scene_tutorial.h"
 #include "app/scene_helpers.h"
+#include "app/screen_kit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,8 +27,8 @@ using scene::Make;
 using scene::MakeImage;
 using scene::MakeText;
 
-constexpr Color kGold = Color::Hex(0xFFD54F);
-constexpr Color kInk = Color::Hex(0x10122e);
+using kit::kGold;
+using kit::kInk;
 constexpr Color kTextOutline = Color::Hex(0x10122e, 0.8f);
 constexpr Color kBodyText = Color::Hex(0xE8EAFF);
 

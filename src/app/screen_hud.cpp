@@ -11,6 +11,7 @@
 #include "app/block_art.h"
 #include "app/scene_helpers.h"
 #include "app/scene_values.h"
+#include "app/screen_kit.h"
 #include "core/game_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -34,9 +35,9 @@ using scene::MakeText;
 using scene::Outlined;
 namespace sv = scene_values;
 
-constexpr Color kGold = Color::Hex(0xFFD54F);
-constexpr Color kBodyText = Color::Hex(0xE8EAFF);
-constexpr Color kInk = Color::Hex(0x10122e);
+using kit::kBodyText;
+using kit::kGold;
+using kit::kInk;
 
 // ---- pictures -----------------------------------------------------------------------------------
 

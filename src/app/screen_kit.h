@@ -19,6 +19,8 @@ inline constexpr Color kGold = Color::Hex(0xFFD54F);
 inline constexpr Color kInk = Color::Hex(0x10122e);
 inline constexpr Color kBodyText = Color::Hex(0xE8EAFF);
 inline constexpr Color kSoftText = Color::Hex(0xA9AEE8);
+// Labels on the gold plates of the tutorial's buttons ("tutorial_button").
+inline constexpr Color kWarmInk = Color::Hex(0x4A2600);
 
 // A dim backdrop that takes every touch, so nothing reaches the screen behind.
 void MakeBackdrop(Engine& engine, GameObject* screen);

@@ -3,6 +3,7 @@
 
 #include "app/block_art.h"
 #include "app/scene_helpers.h"
+#include "app/screen_kit.h"
 #include "core/game_manager.h"
 #include "platform/particles.h"
 #include "platform/sprite.h"
@@ -66,9 +67,9 @@ using scene::MakeScreenButton;
 
 // ---- the title screen ----------------------------------------------------------------------------
 
-constexpr Color kGold = Color::Hex(0xFFD54F);
-constexpr Color kSoftText = Color::Hex(0xA9AEE8);
-constexpr Color kInk = Color::Hex(0x4A2600);
+using kit::kGold;
+using kit::kSoftText;
+using kit::kWarmInk;
 
 std::string GiftIconSvg() {
     return scene::Svg(72, 72,
@@ -190,7 +191,7 @@ void BuildTitleScreen(ScreenContext& ctx) {
 
     Button* play = scene::MakeButton(e, "Play", screen, {620, 190}, {0, -210}, "end_gold", "end_gold_pressed",
                                      true, scene::Call(&TitleUI::Play));
-    MakeText(e, "Label", play->gameObject(), {560, 120}, {0, 6}, 92, "PLAY", kInk);
+    MakeText(e, "Label", play->gameObject(), {560, 120}, {0, 6}, 92, "PLAY", kWarmInk);
 
     // The round buttons share the row evenly; the daily one joins once its screen exists.
     const bool hasDaily = ctx.ui->dailyUI != nullptr;

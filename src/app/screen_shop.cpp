@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/scene_helpers.h"
+#include "app/screen_kit.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -23,29 +24,14 @@ using scene::Make;
 using scene::MakeImage;
 using scene::MakeText;
 
-constexpr Color kGold = Color::Hex(0xFFD54F);
-constexpr Color kInk = Color::Hex(0x4A2600);
-constexpr Color kBodyText = Color::Hex(0xE8EAFF);
-constexpr Color kSoftText = Color::Hex(0xA9AEE8);
+using kit::kBodyText;
+using kit::kGold;
+using kit::kSoftText;
+using kit::kWarmInk;
+using kit::MakeBackdrop;
+using kit::MakePanel;
 
 using scene::MakeScreenButton;
-
-// The dim backdrop takes every touch, so nothing reaches the screen behind the shop.
-void MakeBackdrop(Engine& engine, GameObject* screen) {
-    GameObject* dim = Make(engine, "Dim", screen);
-    dim->transform().SetStretch();
-    dim->AddComponent<Image>()->color = Color::Hex(0x0B0C24, 0.82f);
-}
-
-GameObject* MakePanel(Engine& engine, const std::string& name, GameObject* parent, const char* sprite,
-                      Vec2 size, Vec2 at) {
-    GameObject* panel = Make(engine, name, parent, size, at);
-    auto* plate = panel->AddComponent<Image>();
-    plate->SetSprite(sprite);
-    plate->type = ImageType::Sliced;
-    plate->raycastTarget = false;
-    return panel;
-}
 
 // The coins at the top of a shop; in the item shop the pill is the button to the coin shop.
 TextLabel* FillCoinPill(Engine& engine, GameObject* pill, bool withPlus) {
@@ -106,7 +92,7 @@ void BuildItemRow(Engine& e, GameObject* screen, ItemShopUI* shop, const ItemRow
                                                 "tutorial_button_pressed", row.freeOffer);
     shop->*row.free = free->gameObject();
     MakeImage(e, "Icon", free->gameObject(), "reward_play_ad", {64, 64}, {-200, 2});
-    MakeText(e, "Label", free->gameObject(), {380, 80}, {40, 4}, 54, "FREE  x1", kInk);
+    MakeText(e, "Label", free->gameObject(), {380, 80}, {40, 4}, 54, "FREE  x1", kWarmInk);
 }
 
 void BuildItemShop(ScreenContext& ctx) {
@@ -121,8 +107,8 @@ void BuildItemShop(ScreenContext& ctx) {
     Button* coin = MakeScreenButton<ItemShopUI>(e, screen, "Coin", {380, 100}, {330, 870}, "end_well",
                                                 "end_well", &ItemShopUI::Coin);
     shop->coinTxt = FillCoinPill(e, coin->gameObject(), true);
-    scene::MakeButton(e, "Exit", screen, {120, 124}, {430, 700}, "end_close", "end_close_pressed", false,
-                      scene::Call(&ItemShopUI::Exit));
+    kit::MakeButton(e, "Exit", screen, {120, 124}, {430, 700}, "end_close", false,
+                    scene::Call(&ItemShopUI::Exit));
 
     BuildItemRow(e, screen, shop,
                  {"Hammer", "COLOR HAMMER", "item_hammer", &ItemShopUI::hammerTxt, &ItemShopUI::freeHammer,
@@ -154,8 +140,8 @@ void BuildCoinShop(ScreenContext& ctx) {
 
     MakePanel(e, "Card", screen, "tutorial_card", {920, 1040}, {0, 40});
     scene::Outlined(MakeText(e, "Title", screen, {700, 100}, {0, 470}, 80, "COIN SHOP", kGold), 4);
-    scene::MakeButton(e, "Exit", screen, {120, 124}, {410, 520}, "end_close", "end_close_pressed", false,
-                      scene::Call(&CoinShopUI::Exit));
+    kit::MakeButton(e, "Exit", screen, {120, 124}, {410, 520}, "end_close", false,
+                    scene::Call(&CoinShopUI::Exit));
     GameObject* pill = MakePanel(e, "Coins", screen, "end_well", {380, 100}, {0, 340});
     shop->coinTxt = FillCoinPill(e, pill, false);
 
@@ -190,7 +176,7 @@ void BuildCoinShop(ScreenContext& ctx) {
         ->alignment = TextAlign::MiddleLeft;
     GameObject* tag = MakePanel(e, "Free", row, "tutorial_button", {250, 110}, {225, 0});
     MakeImage(e, "Icon", tag, "reward_play_ad", {56, 56}, {-70, 2});
-    MakeText(e, "Label", tag, {150, 70}, {30, 4}, 46, "FREE", kInk);
+    MakeText(e, "Label", tag, {150, 70}, {30, 4}, 46, "FREE", kWarmInk);
 
     TextLabel* note = MakeText(
         e, "Note", content, {720, 140}, {}, 34,

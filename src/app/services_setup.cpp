@@ -5,6 +5,7 @@
 
 #include "app/block_art.h"
 #include "app/scene_helpers.h"
+#include "app/screen_kit.h"
 #include "app/screens.h"
 
 #include "ui/result_ui.h"
@@ -40,9 +41,9 @@ namespace {
 using scene::Make;
 using scene::MakeText;
 
-constexpr Color kGold = Color::Hex(0xFFD54F);
-constexpr Color kBodyText = Color::Hex(0xE8EAFF);
-constexpr Color kInk = Color::Hex(0x10122e);
+using kit::kBodyText;
+using kit::kGold;
+using kit::kInk;
 
 Button* MakePlainButton(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at,
                         const char* sprite, const char* pressedSprite, const std::string& label,

@@ -13,6 +13,7 @@
 #include "core/hexagon.h"
 #include "core/map.h"
 #include "core/map_point.h"
+#include "data/game_data_manager.h"
 #include "shooter/sound_manager.h"
 
 namespace numivo::testing {
@@ -30,6 +31,12 @@ protected:
         SoundManager::Instance->onPlayed = [this](const std::string& name) { sounds.push_back(name); };
         StartNewGame();  // every component has started and the game is on, as before any play
         sounds.clear();
+    }
+
+    // The player's coins set to n, through the one way coins change.
+    static void SetCoins(int n) {
+        GameDataManager* d = GameDataManager::Instance;
+        d->AddItem(0, 0, n - d->gameData.coin.GetInt());
     }
 
     static int Exponent(int shown) { return static_cast<int>(std::lround(std::log2(shown))) - 1; }

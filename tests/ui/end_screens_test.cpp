@@ -48,8 +48,6 @@ protected:
         Wait(0.6f);
     }
 
-    void SetCoins(int coins) { data->AddItem(0, 0, coins - data->gameData.coin.GetInt()); }
-
     bool Open(GameObject* screen) const { return screen && screen->activeSelf(); }
     bool Played(const std::string& name) const {
         for (const auto& s : sounds)

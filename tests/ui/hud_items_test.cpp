@@ -34,7 +34,6 @@ protected:
         gm->previousState = GameState::NONE;
     }
 
-    void SetCoins(int n) { data->AddItem(0, 0, n - data->gameData.coin.GetInt()); }
     void SetChangers(int n) { data->AddItem(0, n - data->gameData.changer.GetInt(), 0); }
     void SetHammers(int n) { data->AddItem(n - data->gameData.hammer.GetInt(), 0, 0); }
     bool Open(GameObject* screen) const { return screen && screen->activeSelf(); }

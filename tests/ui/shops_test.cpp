@@ -38,7 +38,6 @@ public:
         gm->m_State = GameState::SHOOT;
     }
 
-    void SetCoins(int n) { data->AddItem(0, 0, n - data->gameData.coin.GetInt()); }
     void SetItems(int hammers, int changers) {
         data->AddItem(hammers - data->gameData.hammer.GetInt(), changers - data->gameData.changer.GetInt(),
                       0);
