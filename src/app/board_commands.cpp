@@ -75,23 +75,24 @@ void AddBoardCommands(ScriptRunner& runner, GameApp& app) {
                                    runner.StepFrames(1);
                                    return {};
                                }});
-    runner.AddCommand("tap-cell", {1, 1, "tap-cell INDEX", [&runner, &app](const ScriptArgs& a) -> std::string {
-                                       GameManager* gm = GameManager::Instance;
-                                       long long index = 0;
-                                       if (!ScriptRunner::ParseWhole(a[0], index) || index < 0 || index > 34)
-                                           return "expects a cell index from 0 to 34, got '" + a[0] + "'";
-                                       Camera* cam = app.engine().mainCamera();
-                                       if (!gm || !gm->m_Map || !cam) return "the scene has no board";
-                                       MapPoint* cell = gm->m_Map->GetMapPoint(static_cast<int>(index));
-                                       Vec3 w = cell->transform().position();
-                                       Vec2 screen = cam->WorldToScreen().Apply({w.x, w.y});
-                                       InputState& in = app.engine().input();
-                                       in.QueuePointerDown(screen);
-                                       runner.StepFrames(1);
-                                       in.QueuePointerUp(screen);
-                                       runner.StepFrames(1);
-                                       return {};
-                                   }});
+    runner.AddInputCommand("tap-cell",
+                           {1, 1, "tap-cell INDEX", [&runner, &app](const ScriptArgs& a) -> std::string {
+                                GameManager* gm = GameManager::Instance;
+                                long long index = 0;
+                                if (!ScriptRunner::ParseWhole(a[0], index) || index < 0 || index > 34)
+                                    return "expects a cell index from 0 to 34, got '" + a[0] + "'";
+                                Camera* cam = app.engine().mainCamera();
+                                if (!gm || !gm->m_Map || !cam) return "the scene has no board";
+                                MapPoint* cell = gm->m_Map->GetMapPoint(static_cast<int>(index));
+                                Vec3 w = cell->transform().position();
+                                Vec2 screen = cam->WorldToScreen().Apply({w.x, w.y});
+                                InputState& in = app.engine().input();
+                                in.QueuePointerDown(screen);
+                                runner.StepFrames(1);
+                                in.QueuePointerUp(screen);
+                                runner.StepFrames(1);
+                                return {};
+                            }});
     AddLauncherCommands(runner, app);
 }
 
@@ -106,26 +107,27 @@ Vec2 ScreenOf(GameApp& app, Vec3 world) {
 }  // namespace
 
 void AddLauncherCommands(ScriptRunner& runner, GameApp& app) {
-    runner.AddCommand("shoot", {1, 1, "shoot DEGREES", [&runner, &app](const ScriptArgs& a) -> std::string {
-                                    double degrees = 0;
-                                    if (!ScriptRunner::ParseNumber(a[0], degrees) || degrees < -360 || degrees > 360)
-                                        return "expects an aim angle in degrees (90 is straight up), got '" + a[0] + "'";
-                                    Shooter* shooter = Shooter::Instance;
-                                    if (!shooter) return "the scene has no launcher";
-                                    // Press on the launcher, drag three units out along the angle, release.
-                                    Vec3 from = shooter->transform().position();
-                                    double rad = degrees * 3.14159265358979 / 180.0;
-                                    Vec3 to{from.x + 3.0f * static_cast<float>(std::cos(rad)),
-                                            from.y + 3.0f * static_cast<float>(std::sin(rad)), from.z};
-                                    InputState& in = app.engine().input();
-                                    in.QueuePointerDown(ScreenOf(app, from));
-                                    runner.StepFrames(1);
-                                    in.QueuePointerMove(ScreenOf(app, to));
-                                    runner.StepFrames(1);
-                                    in.QueuePointerUp(ScreenOf(app, to));
-                                    runner.StepFrames(1);
-                                    return {};
-                                }});
+    runner.AddInputCommand(
+        "shoot", {1, 1, "shoot DEGREES", [&runner, &app](const ScriptArgs& a) -> std::string {
+                      double degrees = 0;
+                      if (!ScriptRunner::ParseNumber(a[0], degrees) || degrees < -360 || degrees > 360)
+                          return "expects an aim angle in degrees (90 is straight up), got '" + a[0] + "'";
+                      Shooter* shooter = Shooter::Instance;
+                      if (!shooter) return "the scene has no launcher";
+                      // Press on the launcher, drag three units out along the angle, release.
+                      Vec3 from = shooter->transform().position();
+                      double rad = degrees * 3.14159265358979 / 180.0;
+                      Vec3 to{from.x + 3.0f * static_cast<float>(std::cos(rad)),
+                              from.y + 3.0f * static_cast<float>(std::sin(rad)), from.z};
+                      InputState& in = app.engine().input();
+                      in.QueuePointerDown(ScreenOf(app, from));
+                      runner.StepFrames(1);
+                      in.QueuePointerMove(ScreenOf(app, to));
+                      runner.StepFrames(1);
+                      in.QueuePointerUp(ScreenOf(app, to));
+                      runner.StepFrames(1);
+                      return {};
+                  }});
     runner.AddCommand("launcher", {2, 2, "launcher CURRENT NEXT", [](const ScriptArgs& a) -> std::string {
                                        long long current = 0, next = 0;
                                        if (!ScriptRunner::ParseWhole(a[0], current) || current < 0 || current > kHighestNum ||

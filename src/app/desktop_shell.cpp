@@ -3,7 +3,8 @@
 // screen it is drawn at the output's full pixel size. The mouse is the game's one pointer (touch
 // screens arrive as SDL's mouse events, so multi-touch stays off); Escape and the Android back
 // key are the back key; F11 toggles fullscreen. Losing focus or being minimised pauses the game
-// (it saves), coming back resumes it; closing the window pauses, then quits.
+// (it saves) and it then runs no frames, drawing only to repaint an uncovered window; coming
+// back resumes it where it was; closing the window pauses, then quits.
 //
 // The loop paces itself to 60 frames per second: vsync is not trusted to (a software renderer
 // presenting through shared memory ignores it and would spin).
@@ -31,6 +32,8 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // A frame longer than this (the window was dragged, the machine slept) counts as this long, so
 // the board never jumps ahead by seconds at once.
 constexpr double kLongestFrame = 0.1;
+// How long the loop sleeps at most while the game is in the background.
+constexpr int kBackgroundWakeMs = 250;
 
 Key KeyFromSdl(const SDL_Keysym& k) {
     if (k.sym == SDLK_AC_BACK || k.sym == SDLK_ESCAPE) return Key::Escape;
@@ -111,11 +114,22 @@ private:
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
         while (!quit_) {
+            if (paused_) {
+                // In the background the game runs no frames: sleep until the window system has
+                // something to say, waking now and then for the clock and the system's reminders.
+                if (SDL_WaitEventTimeout(nullptr, kBackgroundWakeMs)) PollEvents();
+                if (quit_) break;
+                Uint64 now = SDL_GetPerformanceCounter();
+                app_->Step(static_cast<float>(static_cast<double>(now - last) / frequency));
+                last = now;
+                continue;
+            }
             Uint64 frameStart = SDL_GetPerformanceCounter();
             double dt = std::min(kLongestFrame, static_cast<double>(frameStart - last) / frequency);
             last = frameStart;
             PollEvents();
             if (quit_) break;
+            if (paused_) continue;
             UpdateView();
             app_->Step(static_cast<float>(dt > 0 ? dt : kFrameSeconds));
             if (app_->engine().quitRequested()) break;
@@ -123,6 +137,12 @@ private:
             double rest = kFrameSeconds - spent;
             if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
         }
+    }
+
+    // A window uncovered while the game is in the background shows the frame it was left on.
+    void RedrawStill() {
+        UpdateView();
+        if (Renderer* r = app_->engine().renderer()) r->RenderFrame(app_->engine());
     }
 
     // Keeps the engine's screen and the renderer's viewport on the letterboxed view.
@@ -173,6 +193,9 @@ private:
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                         case SDL_WINDOWEVENT_RESTORED:
                             if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) SetPaused(false);
+                            break;
+                        case SDL_WINDOWEVENT_EXPOSED:
+                            if (paused_) RedrawStill();
                             break;
                         default: break;
                     }

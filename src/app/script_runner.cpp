@@ -129,51 +129,52 @@ void ScriptRunner::AddBuiltInCommands() {
                               StepFrames(n);
                               return {};
                           }});
-    AddCommand("press", {1, -1, "press PATH", [this](const ScriptArgs& a) -> std::string {
-                             std::string path = a.Rest(0);
-                             GameObject* go = FindByPath(app_.engine(), path);
-                             if (!go) return "no object '" + path + "'";
-                             if (!go->activeInHierarchy()) return "'" + path + "' is not shown";
-                             Camera* cam = app_.engine().mainCamera();
-                             if (!cam) return "the scene has no camera";
-                             // The centre of its rectangle, where a player's finger would go.
-                             Rect r = go->transform().rect();
-                             Vec2 world = go->transform().LocalToWorld().Apply(r.Center());
-                             Vec2 screen = cam->WorldToScreen().Apply(world);
-                             InputState& in = app_.engine().input();
-                             in.QueuePointerDown(screen);
-                             StepFrames(1);
-                             in.QueuePointerUp(screen);
-                             StepFrames(1);
-                             return {};
-                         }});
-    AddCommand("tap", {2, 2, "tap X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 0); }});
-    AddCommand("down", {2, 2, "down X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 1); }});
-    AddCommand("move", {2, 2, "move X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 2); }});
-    AddCommand("up", {0, 0, "up", [this](const ScriptArgs& a) { return PointerCommand(a, 3); }});
-    AddCommand("key", {1, 1, "key back|r|NAME", [this](const ScriptArgs& a) -> std::string {
-                           static const std::map<std::string, Key, std::less<>> keys = [] {
-                               std::map<std::string, Key, std::less<>> m{
-                                   {"back", Key::Escape}, {"escape", Key::Escape}, {"return", Key::Return},
-                                   {"space", Key::Space}, {"left", Key::Left},     {"right", Key::Right},
-                                   {"up", Key::Up},       {"down", Key::Down},     {"f11", Key::F11}};
-                               for (int i = 0; i < 26; ++i)
-                                   m[std::string(1, static_cast<char>('a' + i))] =
-                                       static_cast<Key>(static_cast<int>(Key::A) + i);
-                               return m;
-                           }();
-                           std::string name = a[0];
-                           for (char& c : name)
-                               c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                           auto it = keys.find(name);
-                           if (it == keys.end()) return "unknown key '" + a[0] + "' (back, r, a..z, ...)";
-                           InputState& in = app_.engine().input();
-                           in.QueueKeyDown(it->second);
-                           StepFrames(1);
-                           in.QueueKeyUp(it->second);
-                           StepFrames(1);
-                           return {};
-                       }});
+    AddInputCommand("press", {1, -1, "press PATH", [this](const ScriptArgs& a) -> std::string {
+                                  std::string path = a.Rest(0);
+                                  GameObject* go = FindByPath(app_.engine(), path);
+                                  if (!go) return "no object '" + path + "'";
+                                  if (!go->activeInHierarchy()) return "'" + path + "' is not shown";
+                                  Camera* cam = app_.engine().mainCamera();
+                                  if (!cam) return "the scene has no camera";
+                                  // The centre of its rectangle, where a player's finger would go.
+                                  Rect r = go->transform().rect();
+                                  Vec2 world = go->transform().LocalToWorld().Apply(r.Center());
+                                  Vec2 screen = cam->WorldToScreen().Apply(world);
+                                  InputState& in = app_.engine().input();
+                                  in.QueuePointerDown(screen);
+                                  StepFrames(1);
+                                  in.QueuePointerUp(screen);
+                                  StepFrames(1);
+                                  return {};
+                              }});
+    AddInputCommand("tap", {2, 2, "tap X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 0); }});
+    AddInputCommand("down", {2, 2, "down X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 1); }});
+    AddInputCommand("move", {2, 2, "move X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 2); }});
+    AddInputCommand("up", {0, 0, "up", [this](const ScriptArgs& a) { return PointerCommand(a, 3); }});
+    AddInputCommand("key",
+                    {1, 1, "key back|r|NAME", [this](const ScriptArgs& a) -> std::string {
+                         static const std::map<std::string, Key, std::less<>> keys = [] {
+                             std::map<std::string, Key, std::less<>> m{
+                                 {"back", Key::Escape}, {"escape", Key::Escape}, {"return", Key::Return},
+                                 {"space", Key::Space}, {"left", Key::Left},     {"right", Key::Right},
+                                 {"up", Key::Up},       {"down", Key::Down},     {"f11", Key::F11}};
+                             for (int i = 0; i < 26; ++i)
+                                 m[std::string(1, static_cast<char>('a' + i))] =
+                                     static_cast<Key>(static_cast<int>(Key::A) + i);
+                             return m;
+                         }();
+                         std::string name = a[0];
+                         for (char& c : name)
+                             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                         auto it = keys.find(name);
+                         if (it == keys.end()) return "unknown key '" + a[0] + "' (back, r, a..z, ...)";
+                         InputState& in = app_.engine().input();
+                         in.QueueKeyDown(it->second);
+                         StepFrames(1);
+                         in.QueueKeyUp(it->second);
+                         StepFrames(1);
+                         return {};
+                     }});
     AddCommand("pause", {0, 0, "pause", [this](const ScriptArgs&) -> std::string {
                              app_.engine().SetApplicationPause(true);
                              return {};
@@ -219,6 +220,8 @@ ScriptRunner::LineResult ScriptRunner::RunLine(std::string_view line) {
     int n = static_cast<int>(args.size());
     if (n < cmd.minArgs || (cmd.maxArgs >= 0 && n > cmd.maxArgs))
         return {Status::Error, "wrong arguments for '" + name + "' (usage: " + cmd.usage + ")"};
+    if (cmd.playerInput && app_.engine().applicationPaused())
+        return {Status::Error, name + ": the game is in the background ('resume' first)"};
     std::string error = cmd.handler(ScriptArgs(std::move(args), std::move(rest)));
     if (!error.empty()) return {Status::Error, name + ": " + error};
     if (quitRequested_ || app_.engine().quitRequested()) return {Status::Quit, {}};

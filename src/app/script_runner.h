@@ -4,6 +4,8 @@
 //
 // Commands: wait SECONDS · frames N · press PATH · tap X Y · down X Y · move X Y · up ·
 // key back|r|... · pause · resume · capture FILE.png · dump · quit
+// While the game is in the background (pause), frames pass without game time and input commands
+// are refused.
 // (X Y in reference-screen pixels, 1080 x 1920, origin top-left). Other parts of the game add
 // their own commands with AddCommand.
 #pragma once
@@ -42,11 +44,18 @@ public:
         int maxArgs = 0;  // -1: any number (free text)
         std::string usage;
         Handler handler;
+        // The player's own input (a press, a key): refused while the game is in the background,
+        // where a phone would not take it either.
+        bool playerInput = false;
     };
 
     ScriptRunner(GameApp& app, std::ostream& out);
 
     void AddCommand(const std::string& name, Command command);
+    void AddInputCommand(const std::string& name, Command command) {
+        command.playerInput = true;
+        AddCommand(name, std::move(command));
+    }
 
     enum class Status { Continue, Quit, Error };
     struct LineResult {

@@ -215,6 +215,10 @@ void Engine::RunUpdatePhase() {
 
 void Engine::Step(float unscaledSeconds) {
     MakeCurrent();
+    if (applicationPaused_) {
+        StepInBackground(unscaledSeconds);
+        return;
+    }
     // 1. time
     float dt = std::min(std::max(unscaledSeconds, 0.0f), time_.maximumDeltaTime);
     time_.frameCount++;
@@ -246,6 +250,31 @@ void Engine::Step(float unscaledSeconds) {
     RunRoutines(true);
     // 12. cleanup
     Cleanup();
+}
+
+void Engine::StepInBackground(float unscaledSeconds) {
+    // The wall clock goes on while the game sleeps; nothing of the game's own time does, and
+    // input that reaches it meanwhile is not kept for later.
+    clock_->Advance(std::max(unscaledSeconds, 0.0f));
+    input_.DiscardQueued();
+    for (std::size_t i = 0; i < backgroundWork_.size();) {
+        if (!ResolveComponent(backgroundWork_[i].owner)) {
+            backgroundWork_.erase(backgroundWork_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        // The work may add work of its own: call a copy.
+        std::function<void()> work = backgroundWork_[i].work;
+        work();
+        ++i;
+    }
+}
+
+void Engine::RunInBackground(Component* owner, std::function<void()> work) {
+    if (!owner || !work) {
+        ReportProgrammingError("RunInBackground needs an owner and its work");
+        return;
+    }
+    backgroundWork_.push_back({owner->id(), std::move(work)});
 }
 
 void Engine::SetApplicationPause(bool paused) {

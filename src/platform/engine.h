@@ -14,11 +14,17 @@
 //  11. end of frame routines waiting for the end of the frame resume
 //  12. cleanup     destroyed objects are removed
 //
+// While the application is in the background (SetApplicationPause(true)) no frame of the game
+// runs, as on a phone: Step only moves the local clock on and runs the background work that the
+// operating system would do meanwhile (a reminder falling due). Game time, input, updates,
+// routines, delayed calls, tweens, bodies, sound and drawing all stand still until it comes back.
+//
 // Engine::Current() is the engine the static facades (Time, Input, Screen, ...) read: the most
 // recently made engine that is still alive, or the one made current explicitly.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,11 +92,16 @@ public:
     };
 
     // ---- the frame
-    // Runs one frame of unscaledSeconds (the headless runner passes exactly 1/60 s).
+    // Runs one frame of unscaledSeconds (the headless runner passes exactly 1/60 s); in the
+    // background only the local clock and the background work move on.
     void Step(float unscaledSeconds);
     // The application goes to the background (true) or comes back (false): OnApplicationPause on
     // every component of every active object.
     void SetApplicationPause(bool paused);
+    // Work the operating system does for the owner while the application is in the background,
+    // run once per background step (never while the game runs: the owner's Update does it then).
+    // It ends with its owner.
+    void RunInBackground(Component* owner, std::function<void()> work);
     bool applicationPaused() const { return applicationPaused_; }
     // Asks the shell to end the application after this frame.
     void RequestQuit() { quitRequested_ = true; }
@@ -197,6 +208,12 @@ private:
     std::uint64_t invokeOrder_ = 0;
     std::vector<RoutineSlot> routines_;
     std::vector<ObjectId> routineScratch_;
+    struct BackgroundWork {
+        ObjectId owner;
+        std::function<void()> work;
+    };
+    std::vector<BackgroundWork> backgroundWork_;
+    void StepInBackground(float unscaledSeconds);
 
     TimeState time_;
     InputState input_;

@@ -60,6 +60,11 @@ public:
     void QueueKeyUp(Key k) { Queue({InputEvent::Type::KeyUp, {}, k}); }
     // Drops everything queued and releases the pointer and keys (focus lost).
     void Reset();
+    // Drops what was queued and not applied yet (input that reached a game in the background).
+    void DiscardQueued() {
+        queue_.clear();
+        head_ = 0;
+    }
 
     // Applies queued events for a new frame.
     void BeginFrame();

@@ -26,6 +26,8 @@ void NotificationManager::SetBackend(std::unique_ptr<LocalNotifications> backend
 void NotificationManager::Awake() {
     Instance = this;
     if (!backend_) backend_ = std::make_unique<DesktopNotifications>(std::string(), nullptr);
+    // Reminders are the system's business: they fall due while the game is in the background too.
+    engine().RunInBackground(this, [this] { backend_->Tick(engine().clock().Now()); });
 }
 
 void NotificationManager::OnDestroy() {

@@ -137,3 +137,16 @@ TEST_F(GameFixture, PauseResumeAndRestartKeepTheStore) {
     EXPECT_EQ(app->prefs().GetInt("kept", 0), 41);
     EXPECT_EQ(app->engine().Find("Counter"), nullptr);  // a fresh scene
 }
+
+TEST_F(GameFixture, InTheBackgroundFramesPassWithoutGameTimeAndInputIsRefused) {
+    Run("wait 0.5\npause\nwait 3\nframes 10");
+    EXPECT_NEAR(Dump()["time"].get<double>(), 0.5, 1e-6);
+    for (const char* line : {"press IntroUI", "tap 540 960", "down 1 1", "move 2 2", "up", "key back"}) {
+        auto r = runner->RunLine(line);
+        EXPECT_EQ(r.status, ScriptRunner::Status::Error) << line;
+        EXPECT_NE(r.message.find("the game is in the background"), std::string::npos)
+            << line << " -> " << r.message;
+    }
+    Run("resume\nwait 1");
+    EXPECT_NEAR(Dump()["time"].get<double>(), 1.5, 1e-6);
+}

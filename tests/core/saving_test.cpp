@@ -371,3 +371,34 @@ TEST(SavingProgram, AScriptThatShootsPausesAndQuitsComesBackOnTheSamePrefsFile) 
     EXPECT_EQ(after["launcher"]["numRange"], before["launcher"]["numRange"]);
     EXPECT_NEAR(after["mapY"].get<double>(), before["mapY"].get<double>(), 1e-3);
 }
+
+TEST_F(Saving, AGameInTheBackgroundStandsStillAndQuittingThereKeepsItAsItWas) {
+    SetBoard(Picture({". 8 . . ."}));
+    Fire(32, 2);
+    ASSERT_EQ(gm->m_State, GameState::SHOOT);
+    Run("wait 2");  // the board sinks while the player aims
+    const json before = Dump();
+    Run("pause");
+    const std::string saved = Stored().dump();
+    Run("wait 130");  // long enough for the board to sink past the dead line, were it running
+    json during = Dump();
+    for (const char* field : {"time", "state", "mapY", "cells", "score", "launcher"})
+        EXPECT_EQ(during[field], before[field]) << field;
+    EXPECT_EQ(Stored().dump(), saved);
+
+    Run("resume\nframes 1");
+    EXPECT_EQ(gm->m_State, GameState::SHOOT) << "it goes on where it was";
+    EXPECT_EQ(Dump()["cells"], before["cells"]);
+    const double mapY = Dump()["mapY"].get<double>();
+    EXPECT_NEAR(mapY, before["mapY"].get<double>(), 1.0) << "one frame of sinking at most";
+    Run("wait 1");
+    EXPECT_LT(Dump()["mapY"].get<double>(), mapY) << "and sinks on as before";
+
+    // Quitting from the background ends with the game as it was saved at the pause.
+    Run("pause");
+    const std::string atPause = Stored().dump();
+    Run("wait 60");
+    Relaunch();
+    EXPECT_TRUE(Resumed());
+    EXPECT_EQ(Stored().dump(), atPause);
+}

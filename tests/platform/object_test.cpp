@@ -104,6 +104,10 @@ TEST(Component, LifeCycleOrder) {
     EXPECT_EQ(e.Find("A"), nullptr);
     j.clear();
     e.Step(kFrame);
+    EXPECT_TRUE(j.empty()) << "a game in the background runs no frames";
+    e.SetApplicationPause(false);
+    j.clear();
+    e.Step(kFrame);
     EXPECT_EQ(j, (std::vector<std::string>{"b.Update"}));
 }
 

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
+#include "platform/os.h"
 #include "platform/routine.h"
+#include "platform/tween.h"
 
 using namespace numivo;
 
@@ -235,4 +238,68 @@ TEST(Routine, StopByHandleFromOutsideAndInsideAndWithItsObject) {
     e.Step(kFrame);
     EXPECT_EQ(e.runningRoutineCount(), 0u);
     (void)b;
+}
+
+// ---- the application in the background ------------------------------------------------------
+
+namespace {
+
+class Ticker : public Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+}  // namespace
+
+TEST(Background, NoFrameOfTheGameRunsAndItGoesOnWhereItWas) {
+    Engine e;
+    e.clock().SetFixedStart({2026, 12, 24, 23, 59, 0});
+    GameObject* go = e.CreateObject("GM");
+    auto* ticker = go->AddComponent<Ticker>();
+    auto* caller = go->AddComponent<Caller>();
+    auto* runner = go->AddComponent<Runner>();
+    float scaled = 0, unscaled = 0;
+    Tweens::To<float>([&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 1.0f);
+    Tweens::To<float>([&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.0f, 1.0f).SetUnscaled();
+    caller->Invoke("GoResult", 0.5f);
+    runner->StartRoutine(runner->Steps());
+    int background = 0;
+    e.RunInBackground(ticker, [&] { ++background; });
+    e.Step(kFrame);
+    const double time = e.time().time;
+    const long long frame = e.time().frameCount;
+    const int updates = ticker->updates;
+    const std::size_t log = runner->log.size();
+    const float scaledBefore = scaled, unscaledBefore = unscaled;
+    EXPECT_EQ(background, 0) << "background work is for the background only";
+
+    e.SetApplicationPause(true);
+    e.input().QueueKeyDown(Key::Escape);  // reaches the sleeping game: never applied
+    StepSeconds(e, 120);
+    EXPECT_EQ(e.time().time, time);
+    EXPECT_EQ(e.time().frameCount, frame);
+    EXPECT_EQ(ticker->updates, updates);
+    EXPECT_TRUE(caller->calls.empty());
+    EXPECT_EQ(runner->log.size(), log);
+    EXPECT_EQ(scaled, scaledBefore);
+    EXPECT_EQ(unscaled, unscaledBefore);
+    EXPECT_EQ(background, 120 * 60);
+    EXPECT_EQ(e.clock().Now().ToString(), "2026-12-25T00:01:00") << "the wall clock goes on";
+
+    e.SetApplicationPause(false);
+    e.Step(kFrame);
+    EXPECT_FALSE(Input::GetBackKeyDown());
+    EXPECT_EQ(ticker->updates, updates + 1);
+    EXPECT_EQ(e.time().frameCount, frame + 1);
+    StepSeconds(e, 0.5f);
+    EXPECT_EQ(caller->calls, (std::vector<std::string>{"GoResult"})) << "due half a second of play later";
+    EXPECT_EQ(background, 120 * 60);
+
+    // The work ends with its owner.
+    e.Destroy(go);
+    e.Step(kFrame);
+    e.SetApplicationPause(true);
+    e.Step(kFrame);
+    EXPECT_EQ(background, 120 * 60);
 }

@@ -89,8 +89,10 @@ TEST(Input, HeldPointerIsStationaryOrMovedAndSecondPressIsIgnored) {
     in.QueuePointerDown({500, 500});  // multi-touch is off
     e.Step(kFrame);
     EXPECT_EQ(in.mousePosition(), (Vec2{15, 12}));
-    // Losing focus cancels the held pointer: no release lands anywhere.
+    // Losing focus cancels the held pointer: no release lands anywhere, then or on coming back.
     e.SetApplicationPause(true);
+    e.Step(kFrame);
+    e.SetApplicationPause(false);
     e.Step(kFrame);
     EXPECT_EQ(in.touchCount(), 0);
 }

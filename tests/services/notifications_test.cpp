@@ -232,6 +232,16 @@ TEST_F(Reminders, ComingBackClearsTheTrayAndKeepsTheSchedule) {
     EXPECT_EQ(Listed()[1], before[1]);
 }
 
+TEST_F(Reminders, OneFallsDueWhileTheGameIsInTheBackground) {
+    StartAt(At(2026, 12, 23, 23, 59));
+    Run("pause\nwait 90");
+    ASSERT_EQ(Backend().shown().size(), 1u) << "the system shows it while the game sleeps";
+    EXPECT_EQ(Backend().shown()[0].channel, "Daily_Numivo");
+    EXPECT_EQ(Listed()[0], "Daily_Numivo 2026-12-25T00:00:00 86400");
+    Run("resume");
+    EXPECT_TRUE(Backend().shown().empty());
+}
+
 // Notes each call and whether the rest of start-up had already run when it came.
 class ChainProbe final : public LocalNotifications {
 public:
