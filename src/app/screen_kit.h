@@ -15,6 +15,10 @@ class GameObject;
 
 namespace kit {
 
+// Drawing buckets above the screens (which draw in bucket 0, in the order they were opened): a
+// full-screen advertisement covers everything the game shows, its own dialogs included.
+inline constexpr int kAdvertisementLayer = 100;
+
 inline constexpr Color kGold = Color::Hex(0xFFD54F);
 inline constexpr Color kInk = Color::Hex(0x10122e);
 inline constexpr Color kBodyText = Color::Hex(0xE8EAFF);

@@ -41,6 +41,7 @@ namespace {
 using scene::Make;
 using scene::MakeText;
 
+using kit::kAdvertisementLayer;
 using kit::kBodyText;
 using kit::kGold;
 using kit::kInk;
@@ -58,12 +59,17 @@ void PlayExit() {
     if (SoundManager::Instance) SoundManager::Instance->SfxPlay("Button Exit");
 }
 
-// The test advertisement: it takes the whole screen and every touch, and says it is a test.
+// The test advertisement: it takes the whole screen and every touch, and says it is a test. It
+// is the topmost layer of the application, as a real advertisement is: whatever its reward opens
+// waits under it until it closes.
 void BuildAdOverlay(ScreenContext& ctx, LocalAdNetwork* network) {
     Engine& engine = ctx.engine;
     GameObject* screen = engine.CreateObject("AdUI", ctx.canvas);
     screen->transform().SetStretch();
     screen->AddComponent<Image>()->color = Color::Hex(0x0B0C26);
+    auto* layer = screen->AddComponent<Canvas>();
+    layer->overrideSorting = true;
+    layer->sortingOrder = kAdvertisementLayer;
     auto* overlay = ctx.managers->AddComponent<AdOverlay>();
     overlay->network = network;
     overlay->screen = screen;

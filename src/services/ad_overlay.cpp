@@ -14,10 +14,8 @@ void AdOverlay::Update() {
         if (screen->activeSelf()) screen->SetActive(false);
         return;
     }
-    if (!screen->activeSelf()) {
-        screen->SetActive(true);
-        screen->SetAsLastSibling();  // above every screen of the game
-    }
+    // Its own drawing layer keeps it above every screen, those its reward opens too.
+    if (!screen->activeSelf()) screen->SetActive(true);
     bool rewarded = showing->format == AdFormat::Rewarded;
     if (kindText)
         kindText->text = rewarded ? "Rewarded test advertisement" : "Interstitial test advertisement";
