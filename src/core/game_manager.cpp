@@ -169,14 +169,15 @@ void GameManager::EndGame() {
 }
 
 void GameManager::GoRevive() {
-    if (Screens()) UIExtension::ActivateUI(Screens()->reviveUI);
+    // The board reached the line under the player's thumb: the offer opens by itself.
+    if (Screens()) UIExtension::ActivateUI(Screens()->reviveUI, Opening::ByItself);
     if (ReviveUI::Instance) ReviveUI::Instance->Init();
 }
 
 void GameManager::GoResult() {
     if (Screens()) {
         UIExtension::DeactivateUI(Screens()->gameUI);
-        UIExtension::ActivateUI(Screens()->resultUI);
+        UIExtension::ActivateUI(Screens()->resultUI, Opening::ByItself);
     }
     if (ResultUI::Instance) ResultUI::Instance->Init();
 }
@@ -234,7 +235,7 @@ Routine GameManager::BestScoreRoutine() {
     if (m_Shooter) m_Shooter->uiTouch = true;
     previousState = m_State;
     m_State = GameState::EFFECT;
-    if (Screens()) UIExtension::ActivateUI(Screens()->rewardUI);
+    if (Screens()) UIExtension::ActivateUI(Screens()->rewardUI, Opening::ByItself);
     if (RewardUI::Instance) RewardUI::Instance->BestScore();
 }
 
@@ -249,13 +250,15 @@ Routine GameManager::CollectionRoutine() {
     if (bestScoreFlag) {
         // The best-score content shows first; the collection follows on the same screen.
         co_await WaitUntil([this] { return !bestScoreFlag; });
+        // New content under the finger that just claimed the first: it comes in as a new screen.
+        if (Screens()) UIExtension::ActivateUI(Screens()->rewardUI, Opening::ByItself);
         if (RewardUI::Instance) RewardUI::Instance->CollectNumber(collectNum);
         co_return;
     }
     if (m_Shooter) m_Shooter->uiTouch = true;
     previousState = m_State;
     m_State = GameState::EFFECT;
-    if (Screens()) UIExtension::ActivateUI(Screens()->rewardUI);
+    if (Screens()) UIExtension::ActivateUI(Screens()->rewardUI, Opening::ByItself);
     if (RewardUI::Instance) RewardUI::Instance->CollectNumber(collectNum);
 }
 

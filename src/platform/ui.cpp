@@ -96,8 +96,17 @@ void Button::RefreshLook() {
     targetGraphic->color = interactable_ ? baseColor_ : baseColor_ * disabledTint;
 }
 
+bool Button::GroupsAllowInteraction() const {
+    for (const GameObject* go = gameObject(); go; go = go->parent())
+        if (const auto* group = go->GetComponent<CanvasGroup>())
+            if (group->isActiveAndEnabled() && !group->interactable) return false;
+    return true;
+}
+
 void Button::OnPointerDown(PointerEventData&) {
-    if (!interactable_) return;
+    // A press begun while the button took no input stays ignored to its end.
+    pressTaken_ = interactable_ && GroupsAllowInteraction();
+    if (!pressTaken_) return;
     pressed_ = true;
     RefreshLook();
 }
@@ -108,7 +117,8 @@ void Button::OnPointerUp(PointerEventData&) {
 }
 
 void Button::OnPointerClick(PointerEventData&) {
-    if (interactable_ && isActiveAndEnabled()) Click();
+    if (pressTaken_ && interactable_ && isActiveAndEnabled() && GroupsAllowInteraction()) Click();
+    pressTaken_ = false;
 }
 
 void Button::Click() {

@@ -96,7 +96,8 @@ private:
     float match_ = 0;
 };
 
-// Fades a subtree and turns its input off.
+// Fades a subtree and turns its input off: buttons under a group that is not interactable take
+// no press (the group still blocks the pointer while blocksRaycasts is on).
 class CanvasGroup : public Component {
 public:
     float alpha = 1;
@@ -171,7 +172,8 @@ public:
 
 // ---- controls ---------------------------------------------------------------------------------
 
-// A button: a click (press and release on it) calls its listeners while it is interactable.
+// A button: a click (press and release on it) calls its listeners while it is interactable and
+// every canvas group above it is too, from the press to the release.
 // While pressed it shows pressedSprite (when set) on its target image.
 class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
 public:
@@ -196,9 +198,11 @@ public:
 
 private:
     void RefreshLook();
+    bool GroupsAllowInteraction() const;
     std::vector<std::function<void()>> onClick_;
     bool interactable_ = true;
     bool pressed_ = false;
+    bool pressTaken_ = false;
     Color baseColor_ = Color::White();
     bool baseColorKnown_ = false;
 };

@@ -149,7 +149,7 @@ void PluginManager::PushNotificationCoin(int version, const std::string& message
         return;
     }
     UIExtension::DeactivateUI(ui->titleUI);
-    UIExtension::ActivateUI(ui->noticeUI);
+    UIExtension::ActivateUI(ui->noticeUI, Opening::ByItself);
     // The notice screen sends the come-back event and clears the pending push itself.
     notice->Init(PushMessage(), PushCoin());
 }

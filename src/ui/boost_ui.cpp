@@ -48,9 +48,9 @@ void BoostUI::AdEvent() {
 }
 
 void BoostUI::CoinShop() {
-    // The coin shop opens over this screen.
+    // The coin shop opens over this screen, for lack of coins: by itself.
     if (!UIManager::Instance || !UIManager::Instance->coinShopUI) return;
-    UIExtension::ActivateUI(UIManager::Instance->coinShopUI);
+    UIExtension::ActivateUI(UIManager::Instance->coinShopUI, Opening::ByItself);
     if (CoinShopUI::Instance) CoinShopUI::Instance->Init();
 }
 

@@ -36,12 +36,12 @@ bool MayShoot(const GameManager* gm) {
 }
 
 // Opens a screen over the game; a screen that is not part of the scene is reported once per try.
-bool Open(GameObject* screen, const char* name) {
+bool Open(GameObject* screen, const char* name, Opening opening = Opening::ByPlayer) {
     if (!screen) {
         LogWarning(std::string("GameUI: the ") + name + " screen is not in the scene");
         return false;
     }
-    UIExtension::ActivateUI(screen);
+    UIExtension::ActivateUI(screen, opening);
     return true;
 }
 
@@ -130,7 +130,8 @@ void GameUI::NextBlockCoin() {
     if (!MayShoot(gm) || !data) return;
     Click();
     if (data->gameData.coin.GetInt() < kNextBlockPrice) {
-        Coin();
+        Click();
+        OpenCoinShop(Opening::ByItself);
         return;
     }
     data->AddItem(0, 0, -kNextBlockPrice);
@@ -237,11 +238,16 @@ void GameUI::Record() {
 
 void GameUI::Coin() {
     Click();
+    OpenCoinShop(Opening::ByPlayer);
+}
+
+void GameUI::OpenCoinShop(Opening opening) {
     GameManager* gm = GameManager::Instance;
     if (!MayShoot(gm)) return;
     gm->previousState = gm->m_State;
     gm->m_State = GameState::PAUSE;
-    if (UIManager::Instance && Open(UIManager::Instance->coinShopUI, "coin shop") && CoinShopUI::Instance)
+    if (UIManager::Instance && Open(UIManager::Instance->coinShopUI, "coin shop", opening) &&
+        CoinShopUI::Instance)
         CoinShopUI::Instance->Init();
 }
 
@@ -260,7 +266,9 @@ void GameUI::Hammer() {
         CloseIfLast(ui->numberSelectUI, "NumberSelectUI");
         CloseIfLast(ui->itemInfoUI, "ItemInfoUI");
         gm->m_State = GameState::PAUSE;
-        if (Open(ui->itemShopUI, "item shop") && ItemShopUI::Instance) ItemShopUI::Instance->Init();
+        // None left: the shop opens by itself.
+        if (Open(ui->itemShopUI, "item shop", Opening::ByItself) && ItemShopUI::Instance)
+            ItemShopUI::Instance->Init();
         return;
     }
     CloseIfLast(ui->numberSelectUI, "NumberSelectUI");
@@ -283,7 +291,9 @@ void GameUI::Number() {
     if (data->gameData.changer.GetInt() <= 0) {
         if (last == "ItemInfoUI" && ui->itemInfoUI) UIExtension::DeactivateUI(ui->itemInfoUI);
         gm->m_State = GameState::PAUSE;
-        if (Open(ui->itemShopUI, "item shop") && ItemShopUI::Instance) ItemShopUI::Instance->Init();
+        // None left: the shop opens by itself.
+        if (Open(ui->itemShopUI, "item shop", Opening::ByItself) && ItemShopUI::Instance)
+            ItemShopUI::Instance->Init();
         return;
     }
     if (last == "NumberSelectUI" && ui->numberSelectUI) UIExtension::DeactivateUI(ui->numberSelectUI);

@@ -9,6 +9,7 @@
 namespace numivo {
 
 class TextLabel;
+enum class Opening;
 
 class GameUI : public Component {
 public:
@@ -53,6 +54,8 @@ public:
     void TapContinue();
 
 private:
+    // The coin shop over the game: asked for with the coin counter, or opened for lack of coins.
+    void OpenCoinShop(Opening opening);
     Vec2 nextBlockSize{130, 112};
 };
 

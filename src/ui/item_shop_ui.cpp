@@ -67,7 +67,8 @@ void ItemShopUI::PurchaseHammer(int count) {
     GameDataManager* data = GameDataManager::Instance;
     if (!price || !data) return;
     if (data->gameData.coin.GetInt() < *price) {
-        Coin();
+        PlaySfx("Button Click");
+        OpenCoinShop(Opening::ByItself);
         return;
     }
     data->AddItem(count, 0, -*price);
@@ -81,7 +82,8 @@ void ItemShopUI::PurchaseNumber(int count) {
     GameDataManager* data = GameDataManager::Instance;
     if (!price || !data) return;
     if (data->gameData.coin.GetInt() < *price) {
-        Coin();
+        PlaySfx("Button Click");
+        OpenCoinShop(Opening::ByItself);
         return;
     }
     data->AddItem(0, count, -*price);
@@ -129,12 +131,16 @@ void ItemShopUI::FreeNumberEvent() {
 // The shop stays open underneath, so closing the coin shop comes back here.
 void ItemShopUI::Coin() {
     PlaySfx("Button Click");
+    OpenCoinShop(Opening::ByPlayer);
+}
+
+void ItemShopUI::OpenCoinShop(Opening opening) {
     UIManager* ui = UIManager::Instance;
     if (!ui || !ui->coinShopUI) {
         LogWarning("item shop: no coin shop in the scene");
         return;
     }
-    UIExtension::ActivateUI(ui->coinShopUI);
+    UIExtension::ActivateUI(ui->coinShopUI, opening);
     if (CoinShopUI::Instance) CoinShopUI::Instance->Init();
 }
 

@@ -12,6 +12,7 @@
 namespace numivo {
 
 class TextLabel;
+enum class Opening;
 
 class ItemShopUI : public Component {
 public:
@@ -48,6 +49,10 @@ public:
     void FreeNumberEvent();
     void Coin();
     void Exit();
+
+private:
+    // The coin shop over this one: asked for, or opened for lack of coins.
+    void OpenCoinShop(Opening opening);
 };
 
 }  // namespace numivo

@@ -64,7 +64,7 @@ void ResultUI::Init() {
         RayCastOff();
         // The prompt starts the count-up when it closes; without one the count-up starts now.
         if (UIManager::Instance && UIManager::Instance->rateUI)
-            UIExtension::ActivateUI(UIManager::Instance->rateUI);
+            UIExtension::ActivateUI(UIManager::Instance->rateUI, Opening::ByItself);
         else
             RayCastOn();
     } else {

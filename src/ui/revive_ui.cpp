@@ -67,7 +67,8 @@ void ReviveUI::CoinRevive() {
         return;
     }
     if (data->gameData.coin.GetInt() < reviveCoin) {
-        Coin();
+        Play("Button Click");
+        OpenCoinShop(Opening::ByItself);
         return;
     }
     data->AddItem(0, 0, -reviveCoin);
@@ -76,12 +77,16 @@ void ReviveUI::CoinRevive() {
 
 void ReviveUI::Coin() {
     Play("Button Click");
+    OpenCoinShop(Opening::ByPlayer);
+}
+
+void ReviveUI::OpenCoinShop(Opening opening) {
     UIManager* ui = UIManager::Instance;
     if (!ui || !ui->coinShopUI) {
         LogWarning("no coin shop in the scene: the revive offer stays as it is");
         return;
     }
-    UIExtension::ActivateUI(ui->coinShopUI);
+    UIExtension::ActivateUI(ui->coinShopUI, opening);
     if (CoinShopUI::Instance) CoinShopUI::Instance->Init();
 }
 

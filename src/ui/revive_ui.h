@@ -7,6 +7,7 @@
 namespace numivo {
 
 class TextLabel;
+enum class Opening;
 
 class ReviveUI : public Component {
 public:
@@ -37,6 +38,10 @@ public:
     void ReviveEvent();
     // Called by the coin shop when it closes over this screen.
     void CoinReset();
+
+private:
+    // The coin shop over this screen: asked for with the coin button, or opened for lack of coins.
+    void OpenCoinShop(Opening opening);
 };
 
 }  // namespace numivo

@@ -18,6 +18,7 @@
 #include "ui/record_ui.h"
 #include "ui/result_ui.h"
 #include "ui/revive_ui.h"
+#include "ui/screen_entrance.h"
 #include "ui/setting_ui.h"
 #include "ui/title_ui.h"
 
@@ -124,11 +125,18 @@ std::string UIManager::Peek() const {
     return uiList.empty() ? std::string() : uiList.back();
 }
 
-void UIExtension::ActivateUI(GameObject* target) {
+void UIExtension::ActivateUI(GameObject* target, Opening opening) {
     if (!target) return;
     target->SetActive(true);
     target->SetAsLastSibling();
     if (UIManager::Instance) UIManager::Instance->Push(target->name());
+    auto* entrance = target->GetComponent<ScreenEntrance>();
+    if (opening == Opening::ByItself) {
+        if (!entrance) entrance = target->AddComponent<ScreenEntrance>();
+        entrance->Hold();
+    } else if (entrance) {
+        entrance->Release();
+    }
 }
 
 void UIExtension::DeactivateUI(GameObject* target) {

@@ -59,10 +59,14 @@ private:
     std::vector<std::string> uiList;
 };
 
+// Who opened a screen: the player's own tap (it takes input at once), or the game by itself (its
+// buttons come in over half a second and take no press meanwhile; see ScreenEntrance).
+enum class Opening { ByPlayer, ByItself };
+
 class UIExtension {
 public:
     // Shows the screen above its siblings and adds it to the open list.
-    static void ActivateUI(GameObject* target);
+    static void ActivateUI(GameObject* target, Opening opening = Opening::ByPlayer);
     // Hides the screen and takes it off the open list.
     static void DeactivateUI(GameObject* target);
 };

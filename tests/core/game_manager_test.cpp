@@ -83,6 +83,7 @@ TEST_F(Controller, BothMilestonesOfAShotShareOneRewardScreenBestFirst) {
         EXPECT_EQ(gm->m_State, GameState::EFFECT);
         EXPECT_TRUE(reward->bestScore->activeSelf());
         EXPECT_FALSE(reward->collectNumber->activeSelf());
+        Run("wait 0.5");                // it opened by itself: its buttons come in first
         Run("press RewardUI/FreeBtn");  // the player takes the best-score reward
         Run("ad close");                // after the interstitial that comes with it
         Run("wait 1.1");
@@ -90,6 +91,7 @@ TEST_F(Controller, BothMilestonesOfAShotShareOneRewardScreenBestFirst) {
         EXPECT_TRUE(reward->collectNumber->activeSelf());
         EXPECT_EQ(reward->hexagonTxtTmp->text, "512");
         EXPECT_EQ(reward->freeCoin, 10);
+        Run("wait 0.5");  // the new content comes in the same way
         Run("press RewardUI/FreeBtn");
         Run("wait 1.1");
         EXPECT_FALSE(reward->gameObject()->activeSelf());

@@ -16,6 +16,7 @@
 #include "ui/record_ui.h"
 #include "ui/result_ui.h"
 #include "ui/revive_ui.h"
+#include "ui/screen_entrance.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 
@@ -40,12 +41,13 @@ protected:
         for (float t = 0; t < seconds; t += 1.0f / 60.0f) app->Step(1.0f / 60.0f);
     }
 
-    // Ends the game now with that score after `used` revives, and waits for the next screen.
+    // Ends the game now with that score after `used` revives, and waits for the next screen
+    // (it opens by itself half a second later) to take input.
     void Lose(int used, int score) {
         gm->reviveCount = used;
         gm->score.SetInt(score);
         gm->EndGame();
-        Wait(0.6f);
+        Wait(0.6f + ScreenEntrance::kHoldSeconds);
     }
 
     bool Open(GameObject* screen) const { return screen && screen->activeSelf(); }
@@ -130,6 +132,7 @@ TEST_F(EndScreens, ShortOfCoinsOpensTheShopAndChargesNothing) {
     EXPECT_EQ(ui->Peek(), "CoinShopUI");
     // Coins gained in the shop show once it closes over the offer.
     data->AddItem(0, 0, 1000);
+    Wait(ScreenEntrance::kHoldSeconds);  // the shop opened by itself
     Run("press CoinShopUI/Exit");
     EXPECT_EQ(ReviveUI::Instance->coinTxt->text, "1099");
 }

@@ -91,6 +91,7 @@ TEST_F(Hud, UnlockingThePreviewForCoins) {
     EXPECT_FALSE(gm->nextBlock);
     EXPECT_EQ(gm->m_State, GameState::PAUSE) << "the coin shop is offered instead";
     EXPECT_TRUE(Open(ui->coinShopUI));
+    Run("wait 0.5");  // the shop came by itself: its buttons come in first
     Run("press CoinShopUI/Exit\npress ContinueUI");
     EXPECT_EQ(gm->m_State, GameState::SHOOT);
 

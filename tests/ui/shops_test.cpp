@@ -57,6 +57,7 @@ public:
         Run("press GameUI/Hammer");
         ASSERT_TRUE(Open(ui->itemShopUI));
         ASSERT_EQ(ui->Peek(), "ItemShopUI");
+        Run("wait 0.5");  // opened for lack of hammers, it comes in by itself
     }
     void OpenCoinShopFromHud() {
         gm->m_State = GameState::SHOOT;
@@ -103,6 +104,7 @@ TEST_F(Shops, EachPackCostsItsPriceAndShortOfCoinsOpensTheCoinShop) {
         EXPECT_EQ(Changers(), 2);
         EXPECT_EQ(ui->Peek(), "CoinShopUI");
         EXPECT_TRUE(Open(ui->itemShopUI)) << "the item shop stays underneath";
+        Run("wait 0.5");  // the coin shop came by itself: its buttons come in first
         Run("press CoinShopUI/Exit");
         ASSERT_EQ(ui->Peek(), "ItemShopUI");
 
@@ -262,7 +264,7 @@ TEST_F(Shops, TheCoinShopReturnsToTheScreenItWasOpenedOver) {
         {"revive offer",
          [](Shops& t) {
              t.gm->EndGame();
-             t.Run("wait 0.6");
+             t.Run("wait 1.1");  // the offer opens after half a second, and takes input half a second later
              ASSERT_EQ(t.ui->Peek(), "ReviveUI");
              t.Run("press ReviveUI/Coin");
          },
@@ -277,6 +279,7 @@ TEST_F(Shops, TheCoinShopReturnsToTheScreenItWasOpenedOver) {
              BoostUI::Instance->Init();
              t.SetCoins(0);
              t.Run("press BoostUI/Coin");  // too few coins for the boost
+             t.Run("wait 0.5");            // the shop came by itself: its buttons come in first
          },
          [](Shops& t) {
              EXPECT_EQ(t.ui->Peek(), "BoostUI");
