@@ -137,3 +137,15 @@ TEST_F(GameFixture, PauseResumeAndRestartKeepTheStore) {
     EXPECT_EQ(app->prefs().GetInt("kept", 0), 41);
     EXPECT_EQ(app->engine().Find("Counter"), nullptr);  // a fresh scene
 }
+
+// The tutorial game runs from the first start's intro until its last button; a script sees it.
+TEST_F(GameFixture, DumpTellsWhetherTheTutorialGameRuns) {
+    EXPECT_EQ(Dump()["tutorial"], false) << "the intro is up";
+    PassIntro();
+    EXPECT_EQ(Dump()["tutorial"], true) << "a new player goes straight into the tutorial";
+    Run("press Tutorial/SkipBtn\npress Tutorial/TutorialBtn");
+    EXPECT_EQ(Dump()["tutorial"], false) << "the first real game waits on its boost offer";
+    Run("restart\nwait 1.7");
+    EXPECT_EQ(Dump()["screens"], nlohmann::ordered_json::array({"TitleUI"}));
+    EXPECT_EQ(Dump()["tutorial"], false) << "a player past the tutorial starts at the title";
+}
