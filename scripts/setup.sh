@@ -7,7 +7,7 @@ PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libfontconfig-dev fonts-comfortaa fonts-dejavu-core
-  libopenal-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
+  libopenal-dev libasound2-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 # `make fuzz` builds the fuzz targets with clang's libFuzzer.

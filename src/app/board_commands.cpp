@@ -147,6 +147,8 @@ void RegisterBoardDump(DumpRegistry& dump) {
     auto gm = [] { return GameManager::Instance; };
     dump.Set("state", [gm] { return json(gm() ? ToString(gm()->m_State) : "NONE"); });
     dump.Set("previousState", [gm] { return json(gm() ? ToString(gm()->previousState) : "NONE"); });
+    // The tutorial game runs now: a new player's scripted first board, until its last button.
+    dump.Set("tutorial", [gm] { return json(gm() && gm()->tutorialPlay); });
     dump.Set("score", [gm] { return json(gm() ? gm()->score.GetInt() : 0); });
     dump.Set("reviveCount", [gm] { return json(gm() ? gm()->reviveCount : 0); });
     dump.Set("combo", [gm] { return json(gm() ? gm()->combo : 0); });

@@ -10,7 +10,7 @@ class DumpRegistry;
 
 // place INDEX NUM [coin] · fire INDEX NUM [coin] · tap-cell INDEX
 void AddBoardCommands(ScriptRunner& runner, GameApp& app);
-// state, previousState, score, reviveCount, combo, mapY, lastRow, cells
+// state, previousState, tutorial, score, reviveCount, combo, mapY, lastRow, cells, launcher
 void RegisterBoardDump(DumpRegistry& dump);
 
 }  // namespace numivo

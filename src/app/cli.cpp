@@ -1,7 +1,9 @@
 #include "app/cli.h"
 
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/game_app.h"
@@ -20,21 +22,54 @@ std::unique_ptr<PreferenceStore> OpenPlayerStore(const std::string& file, const 
     return std::make_unique<MemoryPreferenceStore>();
 }
 
+std::string PrepareDataFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
+        return "--data: '" + folder + "' is not a folder";
+    fs::create_directories(folder, ec);
+    if (ec) return "--data: cannot make the folder '" + folder + "': " + ec.message();
+    if (!fs::is_directory(folder, ec)) return "--data: '" + folder + "' is not a folder";
+    return {};
+}
+
+GameAppConfig GameConfigFor(const AppOptions& o) {
+    GameAppConfig config;
+    config.seed = o.seed.value_or(0);
+    config.clockStart = o.clock;
+    if (o.mute)
+        config.audio = AudioMode::Silent;
+    else
+        config.audio = o.headless ? AudioMode::Loopback : AudioMode::System;
+    config.quiet = o.headless;
+    return config;
+}
+
+std::unique_ptr<GameApp> MakeGameApp(const AppOptions& o) {
+    const GameAppConfig config = GameConfigFor(o);
+    if (o.headless) {
+        // Without --data or --prefs the store is the user's own, as the window game's is.
+        std::string folder =
+            o.data.empty() && o.prefs.empty() ? DesktopOsServices().PersistentDataPath() : o.data;
+        return std::make_unique<GameApp>(config, OpenPlayerStore(o.prefs, folder),
+                                         [] { return std::make_unique<RecordingOsServices>(); });
+    }
+    // The services are made anew at every boot; each one is told the same folder.
+    const std::string data = o.data;
+    const std::string folder = DesktopOsServices(data).PersistentDataPath();
+    return std::make_unique<GameApp>(config, OpenPlayerStore(o.prefs, folder),
+                                     [data] { return std::make_unique<DesktopOsServices>(data); });
+}
+
 namespace {
 
 int RunHeadless(const AppOptions& o) {
     SetLogQuiet(true);
-    GameAppConfig config;
-    config.seed = o.seed.value_or(0);
-    config.clockStart = o.clock;
-    config.audio = AudioMode::Loopback;
-    config.quiet = true;
-    std::string dataFolder = o.prefs.empty() ? DesktopOsServices().PersistentDataPath() : std::string();
-    GameApp app(config, OpenPlayerStore(o.prefs, dataFolder), [] { return std::make_unique<RecordingOsServices>(); });
-    app.Boot();
-    ScriptRunner runner(app, std::cout);
+    std::unique_ptr<GameApp> app = MakeGameApp(o);
+    app->Boot();
+    ScriptRunner runner(*app, std::cout);
     int status = runner.RunFile(o.script);
-    app.Shutdown();
+    app->Shutdown();
     return status;
 }
 
@@ -55,6 +90,12 @@ int RunMain(int argc, char** argv) {
     if (o.version) {
         std::cout << "numivo " << NUMIVO_VERSION << '\n';
         return 0;
+    }
+    if (!o.data.empty()) {
+        if (std::string error = PrepareDataFolder(o.data); !error.empty()) {
+            std::cerr << "numivo: " << error << '\n';
+            return 2;
+        }
     }
     if (o.headless) return RunHeadless(o);
     return RunDesktop(o);

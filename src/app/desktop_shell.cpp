@@ -67,13 +67,7 @@ public:
 
     int Run() {
         if (!OpenWindow()) return 1;
-        GameAppConfig config;
-        config.seed = options_.seed.value_or(0);
-        config.clockStart = options_.clock;
-        config.audio = AudioMode::System;
-        DesktopOsServices os;
-        app_ = std::make_unique<GameApp>(config, OpenPlayerStore(options_.prefs, os.PersistentDataPath()),
-                                         [] { return std::make_unique<DesktopOsServices>(); });
+        app_ = MakeGameApp(options_);
         app_->SetRendererFactory([this]() -> std::unique_ptr<Renderer> {
             auto renderer = SdlRenderer::CreateForWindow(window_);
             renderer_ = renderer.get();

@@ -43,6 +43,9 @@ void GameApp::Boot() {
     switch (config_.audio) {
         case AudioMode::None:
             break;
+        case AudioMode::Silent:
+            engine_->SetAudio(AudioEngine::Create(AudioOutput::Silent));
+            break;
         case AudioMode::Loopback:
             engine_->SetAudio(AudioEngine::Create(AudioOutput::Loopback));
             break;

@@ -22,7 +22,8 @@ class PreferenceStore;
 class OsServices;
 class Renderer;
 
-enum class AudioMode { None, Loopback, System };
+// None: no audio engine; Silent: one that opens no device (--mute) and only counts playback time.
+enum class AudioMode { None, Silent, Loopback, System };
 
 struct GameAppConfig {
     int screenWidth = 1080;  // pixels of the game's view

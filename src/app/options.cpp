@@ -29,7 +29,11 @@ std::string UsageText() {
            "options:\n"
            "  --headless            run without a window or sound device (needs --script)\n"
            "  --script FILE         run the commands of FILE, one per line (headless)\n"
-           "  --prefs FILE          keep the player's data in FILE instead of the user's data folder\n"
+           "  --data DIR            keep the player's data (DIR/prefs.sqlite) and every other file of the\n"
+           "                        game in DIR instead of the user's data folder; DIR is made if missing\n"
+           "  --prefs FILE          keep the player's data in FILE instead; the other files stay in the\n"
+           "                        data folder (DIR with --data)\n"
+           "  --mute                open no sound device: the game plays without sound\n"
            "  --seed N              fix the random source (N > 0)\n"
            "  --clock T             start the local clock at T (YYYY-MM-DDTHH:MM:SS) and let it run on\n"
            "  --window WxH          window size in pixels (default 540x960)\n"
@@ -60,12 +64,20 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else if (a == "--script") {
             if (!value(o.script)) return r;
         } else if (a == "--prefs") {
             if (!value(o.prefs)) return r;
             if (o.prefs.empty()) {
                 r.error = "--prefs needs a file name";
+                return r;
+            }
+        } else if (a == "--data") {
+            if (!value(o.data)) return r;
+            if (o.data.empty()) {
+                r.error = "--data needs a folder name";
                 return r;
             }
         } else if (a == "--seed") {

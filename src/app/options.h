@@ -16,6 +16,8 @@ struct AppOptions {
     bool headless = false;
     std::string script;           // --script FILE (headless)
     std::string prefs;            // --prefs FILE: the preference store file
+    std::string data;             // --data DIR: the folder of the store and the services' files
+    bool mute = false;            // --mute: no sound device is opened
     std::optional<std::uint64_t> seed;        // --seed N
     std::optional<LocalDateTime> clock;       // --clock YYYY-MM-DDTHH:MM:SS
     int windowWidth = 540;        // --window WxH

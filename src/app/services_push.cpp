@@ -1,5 +1,5 @@
 // The push messages, analytics and the other outside services without advertisements (see
-// screens.h), with their local back ends: pushes from the inbox folder in the user's data folder
+// screens.h), with their local back ends: pushes from the inbox folder in the game's data folder
 // (<data>/inbox, see push_inbox.h), analytics events as JSON lines next to it (analytics.jsonl),
 // the social network and the attribution as logged stand-ins. The title screen hands its waiting push over
 // here, and the settings' push switch goes to the push service.

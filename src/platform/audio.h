@@ -69,6 +69,14 @@ struct VoiceId {
     bool operator==(const VoiceId&) const = default;
 };
 
+// The sound libraries under the engine (OpenAL Soft, and ALSA under it) write their own messages
+// to standard error about every device they try: on a machine without a sound card, a page of them
+// before the game's own one line. They are kept quiet unless the player asked for them by setting
+// OpenAL Soft's ALSOFT_LOGLEVEL to anything but 0, which then speaks for ALSA too. It must run
+// before the libraries' first use in the process; AudioEngine::Create calls it before it opens a
+// device. Returns whether they are kept quiet.
+bool QuietSoundLibraries();
+
 class AudioEngine {
 public:
     static constexpr int kOneShotVoices = 24;        // one-shots sounding at once, at most

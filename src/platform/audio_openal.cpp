@@ -1,4 +1,5 @@
-// Audio on OpenAL Soft: clips, the engine's voices and AudioSource (see audio.h).
+// Audio on OpenAL Soft: clips, the engine's voices and AudioSource (see audio.h), and ALSA's error
+// handler, only to keep the sound libraries' own messages quiet.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -6,9 +7,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+
+// After the standard headers: ALSA's error.h uses va_list without including <cstdarg>.
+#include <alsa/error.h>
 
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -44,6 +50,30 @@ AudioClipPtr AudioClip::FromInt16(std::string name, const std::vector<std::int16
     std::vector<float> f(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) f[i] = std::max(-1.0f, samples[i] / 32767.0f);
     return Make(std::move(name), std::move(f), sampleRate);
+}
+
+// ---- the sound libraries' own messages ----------------------------------------------------------
+
+namespace {
+
+constexpr const char* kOpenAlLogLevel = "ALSOFT_LOGLEVEL";
+
+void IgnoreAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
+                       const char* /*format*/, ...) {}
+
+}  // namespace
+
+bool QuietSoundLibraries() {
+    const char* asked = std::getenv(kOpenAlLogLevel);
+    // OpenAL Soft reads its level once, when it first starts; 0 is its "say nothing".
+    if (!asked) setenv(kOpenAlLogLevel, "0", 0);
+    // Read as OpenAL Soft reads it; anything but a level of 0 is the player's wish to hear them.
+    char* end = nullptr;
+    const bool quiet = !asked || (std::strtol(asked, &end, 0) == 0 && end != asked && *end == '\0');
+    // ALSA has no switch of its own: its messages go with OpenAL Soft's (OpenAL Soft loads the very
+    // same libasound, so the handler set here is the one it reports through).
+    snd_lib_error_set_handler(quiet ? IgnoreAlsaMessage : nullptr);
+    return quiet;
 }
 
 // ---- the engine -------------------------------------------------------------------------------
@@ -355,6 +385,7 @@ AudioEngine::~AudioEngine() = default;
 
 std::unique_ptr<AudioEngine> AudioEngine::Create(AudioOutput output) {
     auto impl = std::make_unique<Impl>();
+    if (output != AudioOutput::Silent) QuietSoundLibraries();
     switch (output) {
         case AudioOutput::System:
             if (impl->OpenSystem()) {

@@ -115,10 +115,11 @@ private:
     std::string cachePath_;
 };
 
-// The desktop's services through SDL: the browser or mail application, SDL's pref path.
+// The desktop's services through SDL: the browser or mail application, and the data folder given
+// (made if missing) or else SDL's pref path, the user's data folder.
 class DesktopOsServices final : public OsServices {
 public:
-    DesktopOsServices();
+    explicit DesktopOsServices(std::string dataFolder = {});
     bool OpenURL(std::string_view url) override;
     std::string DeviceModel() const override;
     std::string OperatingSystem() const override;

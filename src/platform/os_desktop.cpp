@@ -1,6 +1,6 @@
 // The desktop's OS services: addresses go to the system's browser or mail application through
-// SDL, the data folder is SDL's pref path, and the device strings come from the kernel and the
-// firmware. Nothing here starts SDL's video or any other subsystem.
+// SDL, the data folder is the one given or else SDL's pref path, and the device strings come from
+// the kernel and the firmware. Nothing here starts SDL's video or any other subsystem.
 #include <SDL.h>
 #include <sys/utsname.h>
 
@@ -98,7 +98,12 @@ std::optional<fs::path> CacheBase() {
 
 }  // namespace
 
-DesktopOsServices::DesktopOsServices() {
+DesktopOsServices::DesktopOsServices(std::string dataFolder) {
+    if (!dataFolder.empty()) {
+        // A folder of the game's own: the user's data folder is not even made.
+        dataPath_ = MadeFolder(dataFolder).value_or(StripTrailingSeparators(std::move(dataFolder)));
+        return;
+    }
     // SDL makes the folder (under XDG_DATA_HOME, or ~/.local/share) and needs no SDL_Init for it.
     if (char* pref = SDL_GetPrefPath("Numivo", "numivo")) {
         dataPath_ = StripTrailingSeparators(pref);

@@ -1,17 +1,22 @@
 // The command line and the headless runner's script language.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "app/cli.h"
 #include "app/options.h"
 #include "game_fixture.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
 using namespace numivo;
 using numivo::testing::GameFixture;
+namespace fs = std::filesystem;
 
 TEST(Options, ParsesAndRejects) {
     ParsedOptions ok = ParseOptions({"--headless", "--script", "s.txt", "--seed", "7", "--clock",
@@ -36,6 +41,59 @@ TEST(Options, ParsesAndRejects) {
                                                 {"--prefs", ""}}) {
         EXPECT_FALSE(ParseOptions(bad).error.empty()) << bad[0];
     }
+}
+
+TEST(Options, DataPrefsAndMute) {
+    ParsedOptions all = ParseOptions({"--data", "games/one", "--prefs", "p.db", "--mute"});
+    ASSERT_TRUE(all.error.empty()) << all.error;
+    EXPECT_EQ(all.options.data, "games/one");
+    EXPECT_EQ(all.options.prefs, "p.db");
+    EXPECT_TRUE(all.options.mute);
+    EXPECT_FALSE(ParseOptions({}).options.mute);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--data"}, {"--data", ""}}) {
+        ParsedOptions r = ParseOptions(bad);
+        EXPECT_NE(r.error.find("--data"), std::string::npos) << r.error;
+    }
+    const std::string usage = UsageText();
+    for (const char* option : {"--data DIR", "--prefs FILE", "--mute"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+// --mute opens no sound device, for the window game and the runner alike: the game gets a silent
+// engine (it counts what it plays, as with sound) and says nothing about sound.
+TEST(Options, MuteOpensNoSoundDevice) {
+    const fs::path folder = fs::temp_directory_path() / ("numivo-mute-" + std::to_string(::getpid()));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool silent;
+    };
+    // (The window game without --mute would open this machine's own sound device.)
+    const Case cases[] = {
+        {"window, muted", {"--mute"}, true},
+        {"headless", {"--headless", "--script", "s.txt"}, false},
+        {"headless, muted", {"--headless", "--script", "s.txt", "--mute"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data", folder.string(), "--seed", "1"});
+        ParsedOptions parsed = ParseOptions(args);
+        ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+        ASSERT_EQ(PrepareDataFolder(folder.string()), "");
+        ::testing::internal::CaptureStderr();
+        std::unique_ptr<GameApp> app = MakeGameApp(parsed.options);
+        app->Boot();
+        const AudioEngine* audio = app->engine().audio();
+        const bool silent = audio && audio->output() == AudioOutput::Silent;
+        app->Shutdown();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(silent, c.silent);
+        if (c.silent) {
+            EXPECT_EQ(err.find("audio"), std::string::npos) << err;
+        }
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(GameFixture, RunnerStepsFixedFramesWhateverTheTimeScale) {
@@ -149,4 +207,16 @@ TEST_F(GameFixture, InTheBackgroundFramesPassWithoutGameTimeAndInputIsRefused) {
     }
     Run("resume\nwait 1");
     EXPECT_NEAR(Dump()["time"].get<double>(), 1.5, 1e-6);
+}
+
+// The tutorial game runs from the first start's intro until its last button; a script sees it.
+TEST_F(GameFixture, DumpTellsWhetherTheTutorialGameRuns) {
+    EXPECT_EQ(Dump()["tutorial"], false) << "the intro is up";
+    PassIntro();
+    EXPECT_EQ(Dump()["tutorial"], true) << "a new player goes straight into the tutorial";
+    Run("press Tutorial/SkipBtn\npress Tutorial/TutorialBtn");
+    EXPECT_EQ(Dump()["tutorial"], false) << "the first real game waits on its boost offer";
+    Run("restart\nwait 1.7");
+    EXPECT_EQ(Dump()["screens"], nlohmann::ordered_json::array({"TitleUI"}));
+    EXPECT_EQ(Dump()["tutorial"], false) << "a player past the tutorial starts at the title";
 }

@@ -5,11 +5,14 @@
 // are made with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -497,6 +500,61 @@ TEST(AudioEngineOutput, FallsBackRatherThanFailing) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("only the in-memory device"), std::string::npos);
     silent->Update(0.5f);
     EXPECT_TRUE(silent->capture().empty());
+}
+
+namespace {
+
+// Holds an environment variable for one test: set to `value` (unset when null), restored after.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+}  // namespace
+
+// A machine without a sound card (as this one may be) has the sound libraries report every device
+// they tried; the player is told once, in the game's own line, and nothing else is said.
+TEST(AudioEngineOutput, TheSystemDeviceOpensSayingAtMostTheGamesOwnLine) {
+    ScopedVariable level("ALSOFT_LOGLEVEL", nullptr);
+    ::testing::internal::CaptureStderr();
+    auto system = AudioEngine::Create(AudioOutput::System);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("numivo: ", 0), 0u) << line;
+}
+
+TEST(AudioEngineOutput, TheSoundLibrariesSpeakOnlyWhenThePlayerAskedThem) {
+    struct Case {
+        const char* name;
+        const char* level;  // ALSOFT_LOGLEVEL as the player left it; null: not set
+        const char* after;
+        bool quiet;
+    };
+    const Case cases[] = {
+        {"asked for their errors", "1", "1", false},
+        {"asked for everything", "3", "3", false},
+        {"asked for nothing", "0", "0", true},
+        {"not a level", "loud", "loud", false},
+        {"not set", nullptr, "0", true},  // last: the rest of the run stays quiet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVariable level("ALSOFT_LOGLEVEL", c.level);
+        EXPECT_EQ(QuietSoundLibraries(), c.quiet);
+        ASSERT_NE(std::getenv("ALSOFT_LOGLEVEL"), nullptr);
+        EXPECT_STREQ(std::getenv("ALSOFT_LOGLEVEL"), c.after);
+    }
 }
 
 // ---- synthesis --------------------------------------------------------------------------------

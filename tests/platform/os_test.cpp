@@ -264,6 +264,15 @@ TEST_F(DesktopOs, DataFolderIsMadeUnderXdgDataHome) {
     EXPECT_TRUE(fs::is_directory(path));
 }
 
+TEST_F(DesktopOs, AGivenDataFolderIsMadeAndTheUsersIsLeftAlone) {
+    const fs::path data = dir_ / "data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    DesktopOsServices os((dir_ / "games" / "one/").string());
+    EXPECT_EQ(fs::path(os.PersistentDataPath()), dir_ / "games" / "one");
+    EXPECT_TRUE(fs::is_directory(dir_ / "games" / "one"));
+    EXPECT_FALSE(fs::exists(data));
+}
+
 TEST_F(DesktopOs, CacheFolderFollowsTheDesktopRules) {
     std::ofstream(dir_ / "plain-file") << "not a folder";
     struct Case {
