@@ -23,6 +23,7 @@
 #include "platform/os.h"
 #include "platform/prefs.h"
 #include "platform/render_sdl.h"
+#include "platform/window_sdl.h"
 
 namespace numivo {
 
@@ -139,24 +140,54 @@ private:
         if (Renderer* r = app_->engine().renderer()) r->RenderFrame(app_->engine());
     }
 
-    // Keeps the engine's screen and the renderer's viewport on the letterboxed view.
+    // Keeps the engine's screen and the renderer's viewport on the letterboxed view of the window
+    // as the window system has it. SDL's size can be behind the real one (see FitWindowView), so
+    // the real one is asked for after every fullscreen toggle and size event, and on every frame
+    // while the two disagree: a window manager answers a toggle some frames later, and SDL, which
+    // already took the toggle as done, tells nothing more when it does.
     void UpdateView() {
-        int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &outW, &outH);
-        if (outW <= 0 || outH <= 0) SDL_GetWindowSize(window_, &outW, &outH);
-        view_ = FitPortraitView(outW, outH);
-        int winW = 0, winH = 0;
-        SDL_GetWindowSize(window_, &winW, &winH);
-        pointScale_ = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
-        if (renderer_) renderer_->SetViewport(view_.x, view_.y, view_.w, view_.h);
+        WindowSizes sizes = ReportedSizes();
+        if (sizeUnsure_) actual_ = ActualWindowSize(window_);
+        sizes.actualWidth = actual_.width;
+        sizes.actualHeight = actual_.height;
+        WindowView fit = FitWindowView(sizes);
+        // A windowed window is SDL's to resize: told the real size, SDL makes its output at that
+        // size again (the software renderer's surface included). Once per size, so a window system
+        // that keeps its own mind cannot make the shell ask every frame.
+        if (fit.sdlBehind && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) &&
+            !(actual_ == resyncedTo_)) {
+            resyncedTo_ = actual_;
+            SDL_SetWindowSize(window_, actual_.width, actual_.height);
+            sizes = ReportedSizes();
+            actual_ = ActualWindowSize(window_);
+            sizes.actualWidth = actual_.width;
+            sizes.actualHeight = actual_.height;
+            fit = FitWindowView(sizes);
+        }
+        sizeUnsure_ = fit.sdlBehind;
+        if (fit.sdlBehind && !fit_.sdlBehind)
+            LogInfo("SDL takes the window for " + std::to_string(sizes.sdlWidth) + " x " +
+                    std::to_string(sizes.sdlHeight) + "; it is " + std::to_string(actual_.width) + " x " +
+                    std::to_string(actual_.height) + ", and the game fits that");
+        fit_ = fit;
+        if (renderer_) renderer_->SetViewport(fit_.view.x, fit_.view.y, fit_.view.w, fit_.view.h);
         Engine& e = app_->engine();
-        if (e.screenWidth() != view_.w || e.screenHeight() != view_.h) e.SetScreenSize(view_.w, view_.h);
+        if (e.screenWidth() != fit_.view.w || e.screenHeight() != fit_.view.h)
+            e.SetScreenSize(fit_.view.w, fit_.view.h);
+    }
+
+    WindowSizes ReportedSizes() const {
+        WindowSizes sizes;
+        SDL_GetWindowSize(window_, &sizes.sdlWidth, &sizes.sdlHeight);
+        SDL_Renderer* output = SDL_GetRenderer(window_);
+        if (!output || SDL_GetRendererOutputSize(output, &sizes.outputWidth, &sizes.outputHeight) != 0)
+            sizes.outputWidth = sizes.outputHeight = 0;
+        sizes.outputMeetsWindowAtBottom = renderer_ && renderer_->outputMeetsWindowAtBottom();
+        return sizes;
     }
 
     // Window points to the view's pixels, origin bottom-left as the engine counts them.
-    Vec2 ToView(int x, int y) const {
-        return WindowPointToView(static_cast<float>(x), static_cast<float>(y), pointScale_, view_);
-    }
+    Vec2 ToView(int x, int y) const { return fit_.PointToView(static_cast<float>(x), static_cast<float>(y)); }
 
     void SetPaused(bool paused) {
         if (paused == paused_) return;
@@ -183,6 +214,10 @@ private:
                         case SDL_WINDOWEVENT_FOCUS_LOST:
                         case SDL_WINDOWEVENT_MINIMIZED:
                             SetPaused(true);
+                            break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        case SDL_WINDOWEVENT_RESIZED:
+                            sizeUnsure_ = true;
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                         case SDL_WINDOWEVENT_RESTORED:
@@ -227,9 +262,15 @@ private:
         if (paused_) pointerDown_ = false;
     }
 
+    // Whether the window really goes fullscreen is the window manager's to say, and without one
+    // nothing happens at all: the view follows the window's real size (UpdateView), whatever
+    // SDL reports.
     void ToggleFullscreen() {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            LogWarning(std::string("cannot switch fullscreen ") + (full ? "off: " : "on: ") + SDL_GetError());
+        sizeUnsure_ = true;
+        resyncedTo_ = {};
     }
 
     AppOptions options_;
@@ -237,8 +278,10 @@ private:
     bool sdlStarted_ = false;
     std::unique_ptr<GameApp> app_;
     SdlRenderer* renderer_ = nullptr;  // owned by the engine; remade at every boot
-    ViewRect view_;
-    float pointScale_ = 1;
+    WindowView fit_;
+    WindowExtent actual_;      // the window system's size of the window, when last asked
+    WindowExtent resyncedTo_;  // the real size SDL was last told
+    bool sizeUnsure_ = true;   // the window system is to be asked again
     bool paused_ = false;
     bool pointerDown_ = false;
     bool quit_ = false;

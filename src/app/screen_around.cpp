@@ -1,6 +1,6 @@
 // The screens around the title (see screens.h): the daily reward with its two pop-ups, the push
-// notice, the settings, the rate prompt and the leave-the-game question. They share the dialog
-// look of the end screens (screen_kit.h).
+// notice, the settings, the rate prompt, the leave-the-game question and the support panel. They
+// share the dialog look of the end screens (screen_kit.h).
 #include <string>
 
 #include "app/block_art.h"
@@ -16,6 +16,7 @@
 #include "ui/daily_ui.h"
 #include "ui/notice_ui.h"
 #include "ui/setting_ui.h"
+#include "ui/support_ui.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {
@@ -311,6 +312,35 @@ void BuildExit(ScreenContext& ctx) {
     MakePill(e, "Exit", s, {420, 110}, {0, -400}, "end_blue", "LEAVE", Call(&ExitUI::Exit), Color::White());
 }
 
+// Where no mail program takes the support mail: the address, the mail's text (which is on the
+// clipboard) and a button to close. Text stays at 30 layout units and more, to read on a small
+// window.
+void BuildSupport(ScreenContext& ctx) {
+    Engine& e = ctx.engine;
+    GameObject* s = MakeNamedScreen(ctx, "SupportUI");
+    auto* support = s->AddComponent<SupportUI>();
+    support->copyText = [&e](const std::string& text) { return e.os().SetClipboardText(text); };
+    MakeBackdrop(e, s);
+    MakePanel(e, "Card", s, "end_card", {960, 1240}, {0, 20});
+    Title(e, s, "SUPPORT", {0, 540});
+    TextLabel* why = MakeText(e, "Message", s, {840, 100}, {0, 420}, 36,
+                              "No mail program opened on this computer. Write to us at:", kBodyText);
+    why->wrap = true;
+    why->style = FontStyle::Regular;
+    support->addressTxt = MakeText(e, "Address", s, {860, 70}, {0, 320}, 44, {}, kGold);
+    MakeText(e, "Subject", s, {860, 50}, {0, 250}, 32, "Subject: [Numivo]", kSoftText)->style =
+        FontStyle::Regular;
+    MakePanel(e, "Mail", s, "end_well", {880, 420}, {0, 0});
+    support->mailTxt = MakeText(e, "Text", s, {820, 380}, {0, 0}, 30, {}, kBodyText);
+    support->mailTxt->alignment = TextAlign::MiddleLeft;
+    support->mailTxt->style = FontStyle::Regular;
+    support->mailTxt->wrap = true;
+    support->noteTxt = MakeText(e, "Note", s, {840, 100}, {0, -280}, 32, {}, kSoftText);
+    support->noteTxt->wrap = true;
+    support->noteTxt->style = FontStyle::Regular;
+    MakePill(e, "Close", s, {460, 140}, {0, -460}, "end_gold", "OK", Call(&SupportUI::Close));
+}
+
 }  // namespace
 
 void BuildAroundScreens(ScreenContext& ctx) {
@@ -320,6 +350,7 @@ void BuildAroundScreens(ScreenContext& ctx) {
     BuildSetting(ctx);
     BuildRate(ctx);
     BuildExit(ctx);
+    BuildSupport(ctx);
 }
 
 }  // namespace numivo

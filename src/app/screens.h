@@ -37,8 +37,8 @@ void BuildEndScreens(ScreenContext& ctx);
 void BuildOtherScreens(ScreenContext& ctx);
 // screen_shop.cpp: the item shop and the coin shop.
 void BuildShopScreens(ScreenContext& ctx);
-// screen_around.cpp: the daily reward, notice, settings, rate and exit screens (built before the
-// title, whose buttons appear with the screens they open).
+// screen_around.cpp: the daily reward, notice, settings, rate and exit screens and the support
+// panel (built before the title, whose buttons appear with the screens they open).
 void BuildAroundScreens(ScreenContext& ctx);
 // services_setup.cpp: advertising, sharing and their local back ends.
 void BuildServices(ScreenContext& ctx);

@@ -247,7 +247,8 @@ void ConnectScreens(ScreenContext& ctx) {
         title->showInterstitial = [] {
             if (AdsManager::Instance) AdsManager::Instance->ShowInterstitial();
         };
-        title->openURL = [e](const std::string& link) { e->os().OpenURL(link); };
+        title->openURL = [e](const std::string& link) { return e->os().OpenURLFollowed(link); };
+        title->urlOpening = [e](std::uint32_t followed) { return e->os().UrlOpeningOf(followed); };
         title->deviceModel = [e] { return e->os().DeviceModel(); };
         title->deviceOS = [e] { return e->os().OperatingSystem(); };
         title->supportMail = ServiceConfig::Get().supportMail;

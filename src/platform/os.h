@@ -1,6 +1,7 @@
 // Services of the operating system that the game uses: opening an address in the browser or the
-// mail application, quitting, the device's model and OS strings, the local clock and a random
-// source. The clock and the random source are injectable so that tests and scripts repeat exactly.
+// mail application (and learning whether one took it), quitting, the device's model and OS
+// strings, the local clock and a random source. The clock and the random source are injectable so
+// that tests and scripts repeat exactly.
 #pragma once
 
 #include <cstdint>
@@ -67,12 +68,27 @@ private:
     std::uint64_t state_[4] = {};
 };
 
+// What became of an address handed to the system (OsServices::OpenURLFollowed).
+enum class UrlOpening {
+    Pending,     // the system is still looking for an application
+    Opened,      // an application took it, or the system cannot tell
+    NotHandled,  // nothing took it: refused, or nothing on this system opens such addresses
+};
+
 class OsServices {
 public:
     virtual ~OsServices() = default;
     // Opens an http(s) or mailto address with the system's application; false when it could not
     // be handed over.
     virtual bool OpenURL(std::string_view url) = 0;
+    // Opens the address as OpenURL does and returns a number to follow it with UrlOpeningOf; 0
+    // when it could not be handed over at all.
+    virtual std::uint32_t OpenURLFollowed(std::string_view url) { return OpenURL(url) ? 1 : 0; }
+    // What became of a followed address. Never blocks: a screen waiting for the answer asks once
+    // a frame. Where the system cannot tell, an address handed over counts as opened.
+    virtual UrlOpening UrlOpeningOf(std::uint32_t followed) {
+        return followed ? UrlOpening::Opened : UrlOpening::NotHandled;
+    }
     virtual std::string DeviceModel() const = 0;
     virtual std::string OperatingSystem() const = 0;
     // A folder the game may write temporary files into (ends without a separator).
@@ -92,6 +108,12 @@ class RecordingOsServices final : public OsServices {
 public:
     explicit RecordingOsServices(std::string dataPath = {}, std::string cachePath = {});
     bool OpenURL(std::string_view url) override;
+    // Every address it was given counts as opened, or, with nothingHandlesUrls, as one that
+    // nothing on this system opens (as on a desktop without a mail program).
+    UrlOpening UrlOpeningOf(std::uint32_t followed) override {
+        if (followed == 0 || nothingHandlesUrls) return UrlOpening::NotHandled;
+        return UrlOpening::Opened;
+    }
     std::string DeviceModel() const override { return deviceModel; }
     std::string OperatingSystem() const override { return operatingSystem; }
     std::string TemporaryCachePath() const override { return cachePath_; }
@@ -105,6 +127,7 @@ public:
     }
 
     std::vector<std::string> openedUrls;
+    bool nothingHandlesUrls = false;
     std::string clipboard;
     std::vector<long> vibrations;
     std::string deviceModel = "Headless";
@@ -115,12 +138,17 @@ private:
     std::string cachePath_;
 };
 
-// The desktop's services through SDL: the browser or mail application, and the data folder given
-// (made if missing) or else SDL's pref path, the user's data folder.
+// The desktop's services through SDL and the desktop's opener: the browser or mail application,
+// and the data folder given (made if missing) or else SDL's pref path, the user's data folder.
 class DesktopOsServices final : public OsServices {
 public:
     explicit DesktopOsServices(std::string dataFolder = {});
+    ~DesktopOsServices() override;
+    DesktopOsServices(const DesktopOsServices&) = delete;
+    DesktopOsServices& operator=(const DesktopOsServices&) = delete;
     bool OpenURL(std::string_view url) override;
+    std::uint32_t OpenURLFollowed(std::string_view url) override;
+    UrlOpening UrlOpeningOf(std::uint32_t followed) override;
     std::string DeviceModel() const override;
     std::string OperatingSystem() const override;
     std::string TemporaryCachePath() const override;
@@ -128,7 +156,18 @@ public:
     bool SetClipboardText(std::string_view text) override;
 
 private:
+    // An address given to the desktop's opener, whose exit says whether an application took it.
+    struct Opening {
+        std::uint32_t id = 0;
+        int process = 0;  // the opener's process id; 0 once its end is collected
+        UrlOpening state = UrlOpening::Pending;
+        std::string address;  // printable, for the message when nothing takes it
+    };
+    void CollectOpeners();
+
     std::string dataPath_;
+    std::vector<Opening> openings_;
+    std::uint32_t nextOpening_ = 1;
 };
 
 }  // namespace numivo

@@ -1,17 +1,39 @@
-// The desktop's OS services: addresses go to the system's browser or mail application through
-// SDL, the data folder is the one given or else SDL's pref path, and the device strings come from
-// the kernel and the firmware. Nothing here starts SDL's video or any other subsystem.
+// The desktop's OS services: addresses go to the system's browser or mail application, the data
+// folder is the one given or else SDL's pref path, and the device strings come from the kernel
+// and the firmware. Nothing here starts SDL's video or any other subsystem.
+//
+// On Linux and the BSDs an address goes to the desktop's opener, xdg-open, started here with the
+// address as its one argument (never through a shell: an address is never read as a command).
+// Its exit tells whether an application took the address: xdg-open ends with 0 when it handed
+// the address on, and with 3 or 4 when nothing on the system handles such addresses (no mail
+// program, say). The end is collected without waiting (waitpid with WNOHANG) whenever the game
+// asks about an opening, so no frame ever waits on the opener. Asking xdg-mime for a handler
+// first would not do: a handler can be registered and still fail, and the opener's own answer is
+// the one that counts. Elsewhere SDL_OpenURL opens the address, and cannot tell more.
 #include <SDL.h>
 #include <sys/utsname.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "platform/log.h"
 #include "platform/os.h"
+
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+#define NUMIVO_XDG_OPEN 1
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
 
 namespace numivo {
 
@@ -59,6 +81,27 @@ std::string Printable(std::string_view text) {
     if (text.size() > kMax) out += "...";
     return out;
 }
+
+#ifdef NUMIVO_XDG_OPEN
+// The program's file in the folders of PATH. Only absolute folders count: an empty or relative
+// entry would mean the working folder, and the game never runs a program from there.
+std::optional<std::string> FindProgram(std::string_view program) {
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!folders.empty()) {
+        const std::size_t colon = folders.find(':');
+        const std::string_view folder = folders.substr(0, colon);
+        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+        if (folder.empty() || folder.front() != '/') continue;
+        std::string candidate = std::string(folder) + "/" + std::string(program);
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+#endif
 
 // "Linux 6.1.0 x86_64".
 std::string DescribeKernel() {
@@ -115,17 +158,104 @@ DesktopOsServices::DesktopOsServices(std::string dataFolder) {
     }
 }
 
+DesktopOsServices::~DesktopOsServices() {
+    // An opener still running is left to the system: it may be the mail program itself, which the
+    // player is writing in.
+    CollectOpeners();
+}
+
 bool DesktopOsServices::OpenURL(std::string_view url) {
+    return OpenURLFollowed(url) != 0;
+}
+
+std::uint32_t DesktopOsServices::OpenURLFollowed(std::string_view url) {
     if (std::string why = WhyRefused(url); !why.empty()) {
         LogWarning("refused to open the address \"" + Printable(url) + "\": " + why);
-        return false;
+        return 0;
     }
-    // SDL reports success once the opener is started, even where nothing handles the address.
+    CollectOpeners();
+    Opening opening;
+    opening.id = nextOpening_++;
+    if (nextOpening_ == 0) nextOpening_ = 1;  // 0 stays "nothing handed over"
+    opening.address = Printable(url);
+#ifdef NUMIVO_XDG_OPEN
+    const std::optional<std::string> opener = FindProgram("xdg-open");
+    if (!opener) {
+        LogWarning("could not open the address \"" + opening.address +
+                   "\": the desktop's opener, xdg-open, is not installed");
+        return 0;
+    }
+    std::string address(url);
+    char program[] = "xdg-open";
+    char* argv[] = {program, address.data(), nullptr};
+    // The opener reads nothing and its chatter stays out of the game's output; its error messages
+    // go to the game's log. It starts with no blocked signals and SIGPIPE at its default.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t process = 0;
+    const int error = posix_spawn(&process, opener->c_str(), &files, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    if (error != 0) {
+        LogWarning("could not open the address \"" + opening.address + "\": cannot start xdg-open (" +
+                   std::strerror(error) + ")");
+        return 0;
+    }
+    opening.process = static_cast<int>(process);
+#else
     if (SDL_OpenURL(std::string(url).c_str()) != 0) {
-        LogWarning("could not open the address \"" + Printable(url) + "\": " + SDL_GetError());
-        return false;
+        LogWarning("could not open the address \"" + opening.address + "\": " + SDL_GetError());
+        return 0;
     }
-    return true;
+    opening.state = UrlOpening::Opened;
+#endif
+    openings_.push_back(std::move(opening));
+    return openings_.back().id;
+}
+
+UrlOpening DesktopOsServices::UrlOpeningOf(std::uint32_t followed) {
+    if (followed == 0) return UrlOpening::NotHandled;
+    CollectOpeners();
+    for (const Opening& o : openings_)
+        if (o.id == followed) return o.state;
+    return UrlOpening::Opened;  // long past: whatever became of it, it was handed over
+}
+
+void DesktopOsServices::CollectOpeners() {
+#ifdef NUMIVO_XDG_OPEN
+    for (Opening& o : openings_) {
+        if (o.process == 0) continue;
+        int status = 0;
+        const pid_t ended = waitpid(static_cast<pid_t>(o.process), &status, WNOHANG);
+        if (ended == 0) continue;  // still looking for an application, or running it
+        o.process = 0;
+        if (ended < 0) {
+            // Collected elsewhere: the address was handed over, what became of it is unknown.
+            o.state = UrlOpening::Opened;
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            o.state = UrlOpening::Opened;
+        } else {
+            o.state = UrlOpening::NotHandled;
+            LogWarning("nothing opened the address \"" + o.address + "\": xdg-open " +
+                       (WIFEXITED(status) ? "ended with status " + std::to_string(WEXITSTATUS(status))
+                                          : "was stopped by signal " + std::to_string(WTERMSIG(status))));
+        }
+    }
+#endif
+    // The openings whose end is known are kept for a while for the screens that follow them.
+    constexpr std::size_t kKept = 16;
+    while (openings_.size() > kKept && openings_.front().process == 0) openings_.erase(openings_.begin());
 }
 
 bool DesktopOsServices::SetClipboardText(std::string_view text) {

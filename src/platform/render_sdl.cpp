@@ -1625,6 +1625,10 @@ const std::string& SdlRenderer::backendName() const {
 bool SdlRenderer::accelerated() const {
     return impl_->accelerated;
 }
+bool SdlRenderer::outputMeetsWindowAtBottom() const {
+    // "opengl" and "opengles2" place their viewport from the bottom of the size SDL believes in.
+    return impl_->window && impl_->backendName.rfind("opengl", 0) == 0;
+}
 const SDL_Surface* SdlRenderer::outputSurface() const {
     return impl_->surface;
 }

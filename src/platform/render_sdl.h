@@ -68,6 +68,10 @@ public:
     // The SDL back end in use ("software", "opengl", ...) and whether it runs on a GPU.
     const std::string& backendName() const;
     bool accelerated() const;
+    // How the output lines up with a window whose real size SDL has not caught up with: OpenGL's
+    // output at the window's bottom-left corner (its rows count upwards), the software renderer's
+    // surface (and the others) at the top-left one.
+    bool outputMeetsWindowAtBottom() const;
     // The output of a headless renderer (nullptr on a window), for checks of the letterbox.
     const SDL_Surface* outputSurface() const;
 

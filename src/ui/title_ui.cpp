@@ -14,6 +14,7 @@
 #include "ui/daily_ui.h"
 #include "ui/record_ui.h"
 #include "ui/setting_ui.h"
+#include "ui/support_ui.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {
@@ -100,7 +101,7 @@ void TitleUI::Record() {
     titleUIActivate = false;
 }
 
-std::string TitleUI::SupportMailLink() const {
+std::string TitleUI::SupportMailText() const {
     const std::string rule(49, '=');
     std::string body = rule + "\n";
     body += "Device Model : " + (deviceModel ? deviceModel() : std::string()) + "\n";
@@ -108,14 +109,41 @@ std::string TitleUI::SupportMailLink() const {
     body += "Id: " + (pushID ? pushID() : std::string()) + "\n";
     body += rule + "\n";
     body += "Please fill in the content here.\n";
-    return "mailto:" + supportMail + "?subject=" + EscapeURL("[Numivo]") + "&body=" + EscapeURL(body);
+    return body;
+}
+
+std::string TitleUI::SupportMailLink() const {
+    return "mailto:" + supportMail + "?subject=" + EscapeURL("[Numivo]") +
+           "&body=" + EscapeURL(SupportMailText());
 }
 
 void TitleUI::CS() {
     Click();
     if (supportMail.empty()) LogWarning("no support mailbox is configured: the mail has no address");
     const std::string link = SupportMailLink();
-    if (openURL) openURL(link);
+    if (!openURL) return;
+    supportMailOpening = openURL(link);
+    if (supportMailOpening == 0) ShowSupportPanel();
+}
+
+void TitleUI::Update() {
+    if (supportMailOpening == 0) return;
+    // The system answers some frames later, once it has looked for a mail program.
+    const UrlOpening state = urlOpening ? urlOpening(supportMailOpening) : UrlOpening::Opened;
+    if (state == UrlOpening::Pending) return;
+    supportMailOpening = 0;
+    if (state == UrlOpening::NotHandled) ShowSupportPanel();
+}
+
+void TitleUI::ShowSupportPanel() {
+    SupportUI* panel = SupportUI::Instance;
+    if (!panel) {
+        LogWarning("no mail program took the support mail; it goes to " + supportMail);
+        return;
+    }
+    UIExtension::ActivateUI(panel->gameObject());
+    panel->Init(supportMail, SupportMailText());
+    titleUIActivate = false;
 }
 
 std::string TitleUI::EscapeURL(const std::string& url) {

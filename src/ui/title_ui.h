@@ -1,13 +1,16 @@
 // The title screen: the home of the game between plays. It shows the coins and the best score,
 // marks the daily-reward button while rewards remain today, and leads to a game, the daily
-// reward, the coin shop, the settings, the record screen and a support e-mail. It also decides
-// when a waiting push message may be shown: only while nothing covers it.
+// reward, the coin shop, the settings, the record screen and a support e-mail (with the support
+// panel where no mail program takes it). It also decides when a waiting push message may be
+// shown: only while nothing covers it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/object.h"
+#include "platform/os.h"
 
 namespace numivo {
 
@@ -17,7 +20,11 @@ class TitleUI : public Component {
 public:
     static TitleUI* Instance;
     void Awake() override { Instance = this; }
-    void OnDisable() override { titleUIActivate = false; }
+    void Update() override;
+    void OnDisable() override {
+        titleUIActivate = false;
+        supportMailOpening = 0;  // a title left behind shows no panel for it
+    }
     void OnDestroy() override {
         if (Instance == this) Instance = nullptr;
     }
@@ -34,7 +41,10 @@ public:
     // Set by the services at start-up: the advertising, the mail opener and the push hand-over
     // the screen needs, so it knows nothing of them.
     std::function<void()> showInterstitial;
-    std::function<void(const std::string&)> openURL;
+    // Hands the link to the system and returns a number to follow it with (0: not handed over);
+    // urlOpening tells what became of it.
+    std::function<std::uint32_t(const std::string&)> openURL;
+    std::function<UrlOpening(std::uint32_t)> urlOpening;
     std::function<std::string()> pushID;
     std::function<std::string()> deviceModel;
     std::function<std::string()> deviceOS;
@@ -57,9 +67,15 @@ public:
 
     // The support mail's address with subject and body, as handed to the mail application.
     std::string SupportMailLink() const;
+    // The support mail's text: the device, the player's id and a line to write under.
+    std::string SupportMailText() const;
 
 private:
+    // Where no mail program took the support mail: the support panel, over the title.
+    void ShowSupportPanel();
+
     bool titleUIActivate = false;
+    std::uint32_t supportMailOpening = 0;  // the support mail handed over, while its fate is unknown
 };
 
 // The intro screen shown while the game starts; it has no behaviour of its own.

@@ -20,6 +20,7 @@
 #include "ui/revive_ui.h"
 #include "ui/screen_entrance.h"
 #include "ui/setting_ui.h"
+#include "ui/support_ui.h"
 #include "ui/title_ui.h"
 
 namespace numivo {
@@ -103,6 +104,8 @@ void UIManager::BackButton(const std::string& target) {
         if (RateUI::Instance) RateUI::Instance->Exit();
     } else if (target == "ExitUI") {
         if (ExitUI::Instance) ExitUI::Instance->Stay();
+    } else if (target == "SupportUI") {
+        if (SupportUI::Instance) SupportUI::Instance->Close();
     } else if (target == "TitleUI") {
         // Back on the title asks whether to leave, with the native panel on the question.
         if (!exitUI) return;

@@ -254,6 +254,102 @@ TEST_F(DesktopOs, RefusesEveryAddressButWebAndMail) {
     }
 }
 
+// The desktop's opener is looked up on PATH: each case puts a stand-in there that notes its
+// arguments and ends as xdg-open would.
+class DesktopOpener : public DesktopOs {
+protected:
+    void SetUp() override {
+        DesktopOs::SetUp();
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? std::optional<std::string>(path) : std::nullopt;
+        setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedPath_)
+            setenv("PATH", savedPath_->c_str(), 1);
+        else
+            unsetenv("PATH");
+        DesktopOs::TearDown();
+    }
+    // An xdg-open in its own folder (then the only one on PATH) that ends with `status`.
+    void PutOpener(int status) {
+        const fs::path bin = dir_ / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / "xdg-open")
+            << "#!/bin/sh\nprintf '%s' \"$#\" > '" << (dir_ / "count").string() << "'\nprintf '%s' \"$1\" > '"
+            << (dir_ / "address").string() << "'\nexit " << status << "\n";
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        setenv("PATH", bin.c_str(), 1);
+    }
+    // Asks, as a frame would, until the opener has ended (a generous bound, never a measure).
+    static UrlOpening Outcome(DesktopOsServices& os, std::uint32_t followed) {
+        UrlOpening state = os.UrlOpeningOf(followed);
+        for (int i = 0; i < 2000 && state == UrlOpening::Pending; ++i) {
+            usleep(5000);
+            state = os.UrlOpeningOf(followed);
+        }
+        return state;
+    }
+    std::string Noted(const char* name) const {
+        std::ifstream in(dir_ / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::optional<std::string> savedPath_;
+};
+
+TEST_F(DesktopOpener, TheOpenersEndTellsWhetherAnApplicationTookTheAddress) {
+    // The address reaches the opener as one argument, as it is: nothing in it runs.
+    const std::string address =
+        "mailto:help@example.org?subject=$(touch${IFS}" + (dir_ / "ran").string() + ")&body=`id`;|'\"%0A";
+    struct Case {
+        const char* what;
+        int status;  // -1: no opener installed
+        UrlOpening want;
+    };
+    for (const Case& c : {Case{"an application took it", 0, UrlOpening::Opened},
+                          Case{"no application for mail", 3, UrlOpening::NotHandled},
+                          Case{"the application failed", 4, UrlOpening::NotHandled},
+                          Case{"no opener installed", -1, UrlOpening::NotHandled}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_ / "bin");
+        fs::remove(dir_ / "address");
+        if (c.status >= 0)
+            PutOpener(c.status);
+        else
+            setenv("PATH", (dir_ / "bin").c_str(), 1);
+        DesktopOsServices os;
+        testing::internal::CaptureStderr();
+        const std::uint32_t followed = os.OpenURLFollowed(address);
+        const UrlOpening state = Outcome(os, followed);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(state, c.want);
+        EXPECT_EQ(followed != 0, c.status >= 0);
+        EXPECT_EQ(messages.empty(), c.want == UrlOpening::Opened) << messages;
+        if (c.status >= 0) {
+            EXPECT_EQ(Noted("count"), "1");
+            EXPECT_EQ(Noted("address"), address);
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "ran"));
+    }
+}
+
+TEST_F(DesktopOpener, AnOpenerInTheWorkingFolderIsNeverRun) {
+    PutOpener(0);
+    // Empty and relative entries of PATH name the working folder: the one with the opener.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_ / "bin");
+    setenv("PATH", ":bin:.", 1);
+    DesktopOsServices os;
+    testing::internal::CaptureStderr();
+    const std::uint32_t followed = os.OpenURLFollowed("https://example.org/");
+    const std::string messages = testing::internal::GetCapturedStderr();
+    fs::current_path(before);
+    EXPECT_EQ(followed, 0u);
+    EXPECT_EQ(os.UrlOpeningOf(followed), UrlOpening::NotHandled);
+    EXPECT_NE(messages.find("xdg-open"), std::string::npos) << messages;
+    EXPECT_FALSE(fs::exists(dir_ / "address"));
+}
+
 TEST_F(DesktopOs, DataFolderIsMadeUnderXdgDataHome) {
     const fs::path data = dir_ / "data";
     setenv("XDG_DATA_HOME", data.c_str(), 1);

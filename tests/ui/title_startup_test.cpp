@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "services/ads_manager.h"
 #include "shooter/sound_manager.h"
+#include "ui/support_ui.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 
@@ -141,6 +142,75 @@ TEST_F(StartUp, SupportMailCarriesTheSubjectAndTheDeviceUnchanged) {
             "%0ADevice%20Model%20%3A%20Pixel%209%20Pro%2B%0ADevice%20OS%20%3A%20Android%2015%20%2F%20API-35"
             "%0AId%3A%20%0A" +
             rule + "%0APlease%20fill%20in%20the%20content%20here.%0A");
+}
+
+// Where no mail program takes the support mail, the panel gives the address and the mail's text,
+// which is on the clipboard too; where one takes it, nothing covers the title.
+TEST_F(StartUp, SupportPanelShowsOnlyWhereNothingTakesTheMail) {
+    for (bool nothingHandles : {false, true}) {
+        SCOPED_TRACE(nothingHandles ? "no mail program" : "a mail program");
+        BootPlayer(true);
+        Os().deviceModel = "Pixel 9";
+        Os().nothingHandlesUrls = nothingHandles;
+        PassIntro();
+        Run("press TitleUI/CS\nframes 1");
+        ASSERT_EQ(Os().openedUrls.size(), 1u) << "the mail goes to the system first";
+        GameObject* panel = app->engine().Find("Canvas/SupportUI");
+        ASSERT_NE(panel, nullptr);
+        if (!nothingHandles) {
+            EXPECT_FALSE(Open(panel));
+            EXPECT_EQ(ui->openScreens(), Screens{"TitleUI"});
+            EXPECT_TRUE(Os().clipboard.empty());
+            continue;
+        }
+        ASSERT_TRUE(Open(panel));
+        EXPECT_EQ(ui->Peek(), "SupportUI");
+        EXPECT_EQ(SupportUI::Instance->addressTxt->text, "support@numivo.example.org");
+        EXPECT_EQ(Os().clipboard, TitleUI::Instance->SupportMailText());
+        EXPECT_NE(Os().clipboard.find("Device Model : Pixel 9\n"), std::string::npos) << Os().clipboard;
+        EXPECT_EQ(SupportUI::Instance->mailTxt->text + "\n", Os().clipboard);
+        EXPECT_FALSE(TitleUI::Instance->TitleUIActivate()) << "no push message over the panel";
+        Run("press TitleUI/Play");  // covered: the panel takes the touch
+        EXPECT_EQ(ui->Peek(), "SupportUI");
+
+        Run("key back");
+        EXPECT_FALSE(Open(panel));
+        EXPECT_EQ(ui->openScreens(), Screens{"TitleUI"});
+        EXPECT_TRUE(TitleUI::Instance->TitleUIActivate());
+        Run("press TitleUI/CS\nframes 1\npress SupportUI/Close");
+        EXPECT_FALSE(Open(panel));
+        EXPECT_EQ(ui->openScreens(), Screens{"TitleUI"});
+        EXPECT_EQ(Os().openedUrls.size(), 2u);
+    }
+}
+
+// The system answers some frames after the mail is handed over: the panel waits for a "no", and
+// a title left before the answer shows none.
+TEST_F(StartUp, SupportPanelWaitsForTheSystemsAnswer) {
+    BootPlayer(true);
+    PassIntro();
+    UrlOpening answer = UrlOpening::Pending;
+    TitleUI::Instance->urlOpening = [&answer](std::uint32_t) { return answer; };
+    GameObject* panel = app->engine().Find("Canvas/SupportUI");
+    ASSERT_NE(panel, nullptr);
+    Run("press TitleUI/CS\nframes 5");
+    EXPECT_FALSE(Open(panel)) << "still looking for a mail program";
+    answer = UrlOpening::NotHandled;
+    Run("frames 1");
+    EXPECT_TRUE(Open(panel));
+    Run("key back");
+
+    answer = UrlOpening::Pending;
+    Run("press TitleUI/CS\npress TitleUI/Setting");
+    ASSERT_EQ(ui->Peek(), "SettingUI");
+    answer = UrlOpening::NotHandled;
+    Run("frames 2\nkey back\nframes 2");
+    EXPECT_EQ(ui->openScreens(), Screens{"TitleUI"});
+    EXPECT_FALSE(Open(panel));
+
+    answer = UrlOpening::Opened;
+    Run("press TitleUI/CS\nframes 2");
+    EXPECT_FALSE(Open(panel));
 }
 
 TEST(EscapeURL, SpacesBecomePercentTwentyAndEveryReservedByteIsEncoded) {
