@@ -123,7 +123,7 @@ void TitleUI::CS() {
     const std::string link = SupportMailLink();
     if (!openURL) return;
     supportMailOpening = openURL(link);
-    if (supportMailOpening == 0) ShowSupportPanel();
+    if (supportMailOpening == 0) ShowSupportPanel(Opening::ByPlayer);
 }
 
 void TitleUI::Update() {
@@ -132,16 +132,17 @@ void TitleUI::Update() {
     const UrlOpening state = urlOpening ? urlOpening(supportMailOpening) : UrlOpening::Opened;
     if (state == UrlOpening::Pending) return;
     supportMailOpening = 0;
-    if (state == UrlOpening::NotHandled) ShowSupportPanel();
+    // The answer comes a moment after the tap: the panel then opens by itself.
+    if (state == UrlOpening::NotHandled) ShowSupportPanel(Opening::ByItself);
 }
 
-void TitleUI::ShowSupportPanel() {
+void TitleUI::ShowSupportPanel(Opening opening) {
     SupportUI* panel = SupportUI::Instance;
     if (!panel) {
         LogWarning("no mail program took the support mail; it goes to " + supportMail);
         return;
     }
-    UIExtension::ActivateUI(panel->gameObject());
+    UIExtension::ActivateUI(panel->gameObject(), opening);
     panel->Init(supportMail, SupportMailText());
     titleUIActivate = false;
 }

@@ -15,6 +15,7 @@
 namespace numivo {
 
 class TextLabel;
+enum class Opening;
 
 class TitleUI : public Component {
 public:
@@ -72,7 +73,7 @@ public:
 
 private:
     // Where no mail program took the support mail: the support panel, over the title.
-    void ShowSupportPanel();
+    void ShowSupportPanel(Opening opening);
 
     bool titleUIActivate = false;
     std::uint32_t supportMailOpening = 0;  // the support mail handed over, while its fate is unknown

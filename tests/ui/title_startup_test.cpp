@@ -177,7 +177,7 @@ TEST_F(StartUp, SupportPanelShowsOnlyWhereNothingTakesTheMail) {
         EXPECT_FALSE(Open(panel));
         EXPECT_EQ(ui->openScreens(), Screens{"TitleUI"});
         EXPECT_TRUE(TitleUI::Instance->TitleUIActivate());
-        Run("press TitleUI/CS\nframes 1\npress SupportUI/Close");
+        Run("press TitleUI/CS\nframes 1\nwait 0.5\npress SupportUI/Close");  // it came by itself: its button comes in
         EXPECT_FALSE(Open(panel));
         EXPECT_EQ(ui->openScreens(), Screens{"TitleUI"});
         EXPECT_EQ(Os().openedUrls.size(), 2u);
