@@ -138,6 +138,11 @@ private:
     std::string cachePath_;
 };
 
+// The executable file of a program by its bare name in a PATH-style list of folders; nullopt when
+// there is none. Only absolute folders count (an empty or relative entry would be the working
+// folder, and nothing is ever run from there), and a name with a slash is refused.
+std::optional<std::string> FindProgramOnPath(std::string_view program, std::string_view pathList);
+
 // The desktop's services through SDL and the desktop's opener: the browser or mail application,
 // and the data folder given (made if missing) or else SDL's pref path, the user's data folder.
 class DesktopOsServices final : public OsServices {

@@ -11,7 +11,9 @@
 // first would not do: a handler can be registered and still fail, and the opener's own answer is
 // the one that counts. Elsewhere SDL_OpenURL opens the address, and cannot tell more.
 #include <SDL.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -83,23 +85,9 @@ std::string Printable(std::string_view text) {
 }
 
 #ifdef NUMIVO_XDG_OPEN
-// The program's file in the folders of PATH. Only absolute folders count: an empty or relative
-// entry would mean the working folder, and the game never runs a program from there.
 std::optional<std::string> FindProgram(std::string_view program) {
     const char* path = std::getenv("PATH");
-    std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (!folders.empty()) {
-        const std::size_t colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-        if (folder.empty() || folder.front() != '/') continue;
-        std::string candidate = std::string(folder) + "/" + std::string(program);
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return std::nullopt;
+    return FindProgramOnPath(program, path ? path : "/usr/local/bin:/usr/bin:/bin");
 }
 #endif
 
@@ -140,6 +128,23 @@ std::optional<fs::path> CacheBase() {
 }
 
 }  // namespace
+
+std::optional<std::string> FindProgramOnPath(std::string_view program, std::string_view pathList) {
+    if (program.empty() || program.find('/') != std::string_view::npos) return std::nullopt;
+    while (!pathList.empty()) {
+        const std::size_t colon = pathList.find(':');
+        const std::string_view folder = pathList.substr(0, colon);
+        pathList = colon == std::string_view::npos ? std::string_view() : pathList.substr(colon + 1);
+        // An empty or relative entry would mean the working folder: never run a program from there.
+        if (folder.empty() || folder.front() != '/') continue;
+        std::string candidate = std::string(folder) + "/" + std::string(program);
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
 
 DesktopOsServices::DesktopOsServices(std::string dataFolder) {
     if (!dataFolder.empty()) {

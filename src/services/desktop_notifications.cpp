@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log.h"
+#include "platform/os.h"
 
 extern char** environ;
 
@@ -247,20 +248,7 @@ std::unique_ptr<NotifySendPresenter> NotifySendPresenter::Create() {
 
 std::optional<std::string> NotifySendPresenter::FindOnPath(std::string_view program,
                                                            std::string_view pathList) {
-    if (program.empty() || program.find('/') != std::string_view::npos) return std::nullopt;
-    while (!pathList.empty()) {
-        std::size_t colon = pathList.find(':');
-        std::string_view folder = pathList.substr(0, colon);
-        pathList = colon == std::string_view::npos ? std::string_view{} : pathList.substr(colon + 1);
-        // An empty entry would mean the working folder: never run a program from there.
-        if (folder.empty() || folder.front() != '/') continue;
-        std::string candidate = std::string(folder) + "/" + std::string(program);
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return std::nullopt;
+    return FindProgramOnPath(program, pathList);
 }
 
 NotifySendPresenter::~NotifySendPresenter() {
