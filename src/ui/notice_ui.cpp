@@ -42,15 +42,18 @@ void NoticeUI::Init(const std::string& message, int coin) {
     Show(getCoinText ? getCoinText->gameObject() : nullptr, gift);
     Show(coinImage ? coinImage->gameObject() : nullptr, gift);
     Show(bgCoin, gift);
+    GameDataManager* data = GameDataManager::Instance;
     if (gift) {
         if (getCoinText) getCoinText->text = "+" + std::to_string(getCoin);
-        if (coinText && GameDataManager::Instance)
-            coinText->text = GameDataManager::Instance->gameData.coin.ToString();
+        // The gift is paid as the notice opens, before the push is let go: a game that quits or
+        // dies while the notice is up keeps it. The screen only shows it arriving.
+        coinsBefore = data ? data->gameData.coin.GetInt() : 0;
+        if (data) data->AddItem(0, 0, getCoin);
+        if (coinText) coinText->text = std::to_string(coinsBefore);
     }
     if (okBtn) okBtn->SetInteractable(true);
     if (PluginManager* push = PluginManager::Instance) {
         if (push->PushType() == "comeback") push->SendLogEventComback();
-        // From here on the gift lives only on this screen, until it is paid.
         push->ClearPush();
     }
 }
@@ -75,7 +78,7 @@ void NoticeUI::Exit() {
 void NoticeUI::OnMyPathCompleted() {
     if (itemMoving) itemMoving->OnMyPathCompleted();
     Play("Score Count");
-    const int from = GameDataManager::Instance ? GameDataManager::Instance->gameData.coin.GetInt() : 0;
+    const int from = coinsBefore;
     if (coinText) {
         TextLabel* label = coinText;
         auto shown = std::make_shared<int>(from);
@@ -90,8 +93,7 @@ void NoticeUI::OnMyPathCompleted() {
 }
 
 void NoticeUI::ClosePoup() {
-    if (getCoin > 0 && GameDataManager::Instance) GameDataManager::Instance->AddItem(0, 0, getCoin);
-    getCoin = 0;
+    getCoin = 0;  // paid when the notice opened
     UIManager* ui = UIManager::Instance;
     if (ui) {
         UIExtension::DeactivateUI(ui->noticeUI);

@@ -1,5 +1,6 @@
-// The notice screen: a message that came by push, sometimes with a coin gift. Closing it flies
-// the coin to the counter, counts the counter up and pays the gift, then returns to the title.
+// The notice screen: a message that came by push, sometimes with a coin gift. The gift is paid as
+// the notice opens; closing it flies the coin to the counter and counts the counter up, then
+// returns to the title.
 #pragma once
 
 #include <string>
@@ -30,6 +31,7 @@ public:
     Button* okBtn = nullptr;
     ItemMoving* itemMoving = nullptr;
     int getCoin = 0;
+    int coinsBefore = 0;  // the balance before the gift: where the count-up starts
     bool closing = false;
 
     static constexpr float kCountUpSeconds = 1.019f;

@@ -13,6 +13,7 @@
 
 #include "../app/game_fixture.h"
 #include "data/enc_dec.h"
+#include "data/game_data_manager.h"
 #include "data/game_setting_manager.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -424,6 +425,27 @@ TEST_F(PushScene, APushAtTheTitleShowsAtOnceOrIsLetGoWhenPushIsOff) {
             EXPECT_EQ(Plugin().PushCoin(), 0);
             EXPECT_FALSE(Plugin().HasPendingPush());
         }
+    }
+}
+
+// The gift is the player's from the moment its notice opens: a game that quits (or dies) on the
+// notice, while its coin flies, or after, pays it once and never again.
+TEST_F(PushScene, AGiftIsPaidExactlyOnceWhenTheGameQuitsAroundItsNotice) {
+    for (const char* quitWhen :
+         {"", "wait 0.1\npress NoticeUI/Exit\nwait 0.3", "wait 0.6\npress NoticeUI/Exit\nwait 3"}) {
+        SCOPED_TRACE(*quitWhen ? quitWhen : "on the notice");
+        BootPlayer();
+        PassIntro();
+        const int coins = GameDataManager::Instance->gameData.coin.GetInt();
+        Run("push reward 0 50 A gift\nframes 2");
+        ASSERT_TRUE(NoticeShown());
+        Run(quitWhen);
+        Restart();
+        PassIntro();
+        Run("wait 1");
+        EXPECT_FALSE(NoticeShown()) << "not shown again";
+        EXPECT_FALSE(Plugin().HasPendingPush());
+        EXPECT_EQ(GameDataManager::Instance->gameData.coin.GetInt(), coins + 50);
     }
 }
 

@@ -177,9 +177,10 @@ TEST_F(Notice, WithoutAGiftItClosesAtOnce) {
 }
 
 TEST_F(Notice, AGiftFliesCountsUpAndIsPaidOnceWhateverIsPressed) {
+    const int coins = data->gameData.coin.GetInt();
     Show("A gift for you", 50);
     NoticeUI* n = NoticeUI::Instance;
-    const int coins = data->gameData.coin.GetInt();
+    EXPECT_EQ(data->gameData.coin.GetInt(), coins + 50) << "paid as the notice opens";
     EXPECT_EQ(n->getCoinText->text, "+50");
     EXPECT_EQ(n->coinText->text, std::to_string(coins));
     Run("press NoticeUI/Exit");
@@ -192,7 +193,6 @@ TEST_F(Notice, AGiftFliesCountsUpAndIsPaidOnceWhateverIsPressed) {
     EXPECT_TRUE(Played("Score Count"));
     Run("wait 1.05");
     EXPECT_EQ(n->coinText->text, std::to_string(coins + 50));
-    EXPECT_EQ(data->gameData.coin.GetInt(), coins) << "paid when the notice closes";
     Run("wait 0.2");
     EXPECT_EQ(ui->openScreens(), Screens{"TitleUI"});
     EXPECT_EQ(data->gameData.coin.GetInt(), coins + 50);
