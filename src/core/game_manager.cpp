@@ -166,6 +166,8 @@ void GameManager::EndGame() {
         m_State = GameState::GAMEOVER;
         Invoke("GoResult", 0.5f);
     }
+    // The game kept at its last turn is over now: a start after a crash must not go on with it.
+    SaveProgress();
 }
 
 void GameManager::GoRevive() {
@@ -456,6 +458,9 @@ void GameManager::CheckMove() {
     combo = 0;
     if (m_Map) m_Map->SetMapCloseAndOpen(true);
     if (m_State != GameState::ITEM && m_State != GameState::PAUSE) m_State = GameState::SHOOT;
+    // The turn is over and every block at rest: keep the game as it is now, so that a crash or a
+    // power cut costs at most the next shot.
+    SaveProgress();
 }
 
 void GameManager::BreakCell(MapPoint* p) {

@@ -397,8 +397,39 @@ TEST_F(Saving, AGameInTheBackgroundStandsStillAndQuittingThereKeepsItAsItWas) {
     // Quitting from the background ends with the game as it was saved at the pause.
     Run("pause");
     const std::string atPause = Stored().dump();
+    const std::string board = Board();
     Run("wait 60");
+    EXPECT_EQ(Stored().dump(), atPause) << "nothing more is written in the background";
     Relaunch();
     EXPECT_TRUE(Resumed());
-    EXPECT_EQ(Stored().dump(), atPause);
+    EXPECT_EQ(Board(), board);
+}
+
+// A game that dies without pausing (a crash, a kill, a power cut) still has its last turn.
+TEST_F(Saving, ACrashCostsAtMostTheShotInFlight) {
+    auto crashAndStart = [this] {
+        std::unique_ptr<PreferenceStore> kept = app->engine().ReleasePreferenceStore();
+        Boot(std::move(kept));  // nothing more is written on the way down
+        StartFromTitle();
+        gm = GameManager::Instance;
+    };
+    SetBoard(Picture({". 8 . . ."}));
+    Fire(32, 2);
+    Fire(33, 4);
+    ASSERT_EQ(gm->m_State, GameState::SHOOT);
+    const std::string board = Board();
+    const int score = gm->score.GetInt();
+    const json launcher = Dump()["launcher"];
+    Run("fire 27 3");  // in flight when the game dies
+    crashAndStart();
+    EXPECT_TRUE(Resumed());
+    EXPECT_EQ(Board(), board);
+    EXPECT_EQ(gm->score.GetInt(), score);
+    EXPECT_EQ(Dump()["launcher"], launcher);
+
+    // A game that ended is over after a crash too: no second life from the last turn.
+    Run("press ContinueUI");
+    gm->EndGame();
+    crashAndStart();
+    ExpectNewGame();
 }
