@@ -1,7 +1,7 @@
 # The two commands that matter: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build-release build-debug play test bench screens fuzz format clean
+.PHONY: setup build-release build-debug play test soak bench screens fuzz format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -19,6 +19,15 @@ play: build-release
 
 test: build-debug
 	ctest --preset debug -j $(JOBS)
+
+# The reliability suite at full size, under the sanitizers: SOAK_KILLS kills of the running game
+# and four random players of SOAK_BOT_SECONDS of play each (about an hour each here), in parallel.
+SOAK_KILLS ?= 1000
+SOAK_BOT_SECONDS ?= 80000
+soak: build-debug
+	NUMIVO_SOAK_KILLS=$(SOAK_KILLS) NUMIVO_SOAK_BOT_SECONDS=$(SOAK_BOT_SECONDS) \
+	  ctest --preset debug -R 'Reliability|RandomPlayer' -j 5 --timeout 86400 --output-on-failure -V \
+	  | grep -E '^[0-9]+: (kills|\{"bot")|tests passed|tests failed|\*\*\*'
 
 bench: build-release
 	./build/release/numivo_bench --benchmark_min_time=0.2

@@ -59,7 +59,12 @@ public:
     PreferenceStore& prefs();
 
     // One frame of the given length (the headless runner passes exactly 1/60 s).
-    void Step(float seconds) { engine_->Step(seconds); }
+    void Step(float seconds) {
+        engine_->Step(seconds);
+        if (frameObserver_) frameObserver_();
+    }
+    // Called after every frame, across restarts (the random player's checks); empty to stop.
+    void SetFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
     // Converts reference-screen pixels (1080 x 1920, origin top-left) to the view's pixels
     // (origin bottom-left).
     Vec2 ReferenceToScreen(Vec2 reference) const;
@@ -81,6 +86,7 @@ private:
     SceneRefs scene_;
     DumpRegistry dump_;
     std::function<std::unique_ptr<Renderer>()> makeRenderer_;
+    std::function<void()> frameObserver_;
 };
 
 }  // namespace numivo

@@ -8,6 +8,7 @@
 
 #include "app/ads_commands.h"
 #include "app/board_commands.h"
+#include "app/bot_commands.h"
 #include "app/data_commands.h"
 #include "app/game_app.h"
 #include "app/push_commands.h"
@@ -38,6 +39,7 @@ ScriptRunner::ScriptRunner(GameApp& app, std::ostream& out) : app_(app), out_(ou
     AddDataCommands(*this, app);
     AddAdsCommands(*this, app);
     AddPushCommands(*this, app);
+    AddBotCommands(*this, app);
 }
 
 void ScriptRunner::AddCommand(const std::string& name, Command command) {

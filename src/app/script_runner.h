@@ -71,6 +71,8 @@ public:
 
     // Helpers for commands.
     void StepFrames(long long frames);
+    // Where `dump` and other reports go.
+    std::ostream& out() { return out_; }
     // Parses a finite number / a whole number; false when the text is not one.
     static bool ParseNumber(const std::string& text, double& out);
     static bool ParseWhole(const std::string& text, long long& out);
