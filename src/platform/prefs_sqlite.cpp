@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -23,7 +24,8 @@ namespace fs = std::filesystem;
 
 // STRICT matters: in a plain table a column declared ANY has numeric affinity and would turn the
 // text "123" into an integer.
-constexpr const char* kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT";
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT";
 constexpr int kOurUserVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
 // Files SQLite keeps beside the database; they belong to it and move with it.
@@ -293,6 +295,46 @@ bool Exec(sqlite3* db, const char* sql, std::string* error) {
     return true;
 }
 
+// Two games starting together on a file in a rollback journal both ask for the switch to WAL, and
+// SQLite answers one of them "busy" at once rather than let the two wait on each other: that one
+// asks again, within the start-up's time.
+bool SwitchToWal(sqlite3* db) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        std::string mode;
+        int rc = QueryFirst(db, "PRAGMA journal_mode=WAL", nullptr, &mode);
+        if (rc == SQLITE_OK) return mode == "wal";
+        if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= giveUp) return false;
+        sqlite3_sleep(5);
+    }
+}
+
+// Makes the table and the mark of a file found empty, or marks our table found without it. Two
+// games starting together both find a new file empty: the file is looked at again under the write
+// lock, so the second one finds the first one's table and leaves it be.
+bool SetUpSchema(sqlite3* db, std::string* error) {
+    if (!Exec(db, "BEGIN IMMEDIATE", error)) return false;
+    const Inspection again = Inspect(db);
+    bool ok = true;
+    if (again.finding == Finding::Empty) {
+        const std::string init =
+            std::string(kCreateTable) + "; PRAGMA user_version = " + std::to_string(kOurUserVersion);
+        ok = Exec(db, init.c_str(), error);
+    } else if (again.finding == Finding::Ours) {
+        if (again.needsMark) {
+            const std::string mark = "PRAGMA user_version = " + std::to_string(kOurUserVersion);
+            ok = Exec(db, mark.c_str(), error);
+        }
+    } else {
+        *error = "the file changed while it was opened (" + again.reason + ")";
+        ok = false;
+    }
+    if (ok && Exec(db, "COMMIT", error)) return true;
+    std::string ignored;
+    Exec(db, "ROLLBACK", &ignored);
+    return false;
+}
+
 }  // namespace
 
 struct SqlitePreferenceStore::Impl {
@@ -457,25 +499,15 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
 
         sqlite3* db = impl->db;
         std::string error;
-        std::string mode;
         // WAL before the table exists, so that the new file starts in WAL.
-        if (QueryFirst(db, "PRAGMA journal_mode=WAL", nullptr, &mode) != SQLITE_OK || mode != "wal")
+        if (!SwitchToWal(db))
             LogWarning("the preference store " + path +
                        " cannot use a write-ahead log; it keeps working with a rollback journal");
-        if (found.finding == Finding::Empty) {
-            const std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
-                                     "; PRAGMA user_version = " + std::to_string(kOurUserVersion) +
-                                     "; COMMIT;";
-            if (!Exec(db, init.c_str(), &error)) {
-                std::string ignored;
-                Exec(db, "ROLLBACK", &ignored);
-                LogError("cannot make a preference store at " + path + ": " + error);
+        if (found.finding == Finding::Empty || found.needsMark) {
+            if (!SetUpSchema(db, &error)) {
+                LogError("cannot make a preference store at " + path + ": " + OneLine(error));
                 return nullptr;
             }
-        } else if (found.needsMark) {
-            const std::string mark = "PRAGMA user_version = " + std::to_string(kOurUserVersion);
-            if (!Exec(db, mark.c_str(), &error))
-                LogWarning("cannot mark the preference store " + path + " as ours: " + error);
         }
         if (!Exec(db, "PRAGMA synchronous=NORMAL", &error))
             LogWarning("the preference store " + path + " keeps its default synchronous mode: " + error);

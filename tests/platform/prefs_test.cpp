@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -493,6 +495,40 @@ TEST_F(SqlitePrefs, HandEditedValuesOutsideTheTypesReadAsDefaultsWithOneMessage)
 
     store->SetInt("big", 3);  // a good value replaces the bad one
     EXPECT_EQ(store->GetInt("big", 7), 3);
+}
+
+// ---- several stores on one file ---------------------------------------------------------------
+
+TEST_F(SqlitePrefs, GamesStartingTogetherOnANewFileAllGetTheOneStore) {
+    // Every opener finds the file empty at the same moment; each must still get the store, and
+    // what each sets must land in the same one.
+    constexpr int kOpeners = 16;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string path = Path("race-" + std::to_string(round) + ".db");
+        std::vector<std::unique_ptr<SqlitePreferenceStore>> stores(kOpeners);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> openers;
+        for (int i = 0; i < kOpeners; ++i) {
+            openers.emplace_back([&, i] {
+                ready.fetch_add(1);
+                while (ready.load() < kOpeners) std::this_thread::yield();
+                stores[i] = SqlitePreferenceStore::Open(path);
+                if (stores[i]) stores[i]->SetInt("opener" + std::to_string(i), i);
+            });
+        }
+        testing::internal::CaptureStderr();
+        for (std::thread& t : openers) t.join();
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(messages, "");
+        for (int i = 0; i < kOpeners; ++i) EXPECT_NE(stores[i], nullptr) << "opener " << i;
+        stores.clear();
+
+        auto store = SqlitePreferenceStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->Entries().size(), static_cast<std::size_t>(kOpeners));
+        EXPECT_TRUE(SetAside().empty());
+    }
 }
 
 }  // namespace
