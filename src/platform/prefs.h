@@ -4,7 +4,8 @@
 //
 // SqlitePreferenceStore keeps the values in an SQLite database in WAL mode: each set is committed
 // before it returns, so a crash or a kill at any moment loses nothing that was set. A file that
-// cannot be opened as our database is renamed aside with a timestamp and a fresh store starts.
+// is not our database, or is damaged, is renamed aside with a timestamp and a fresh store starts,
+// with every record of a damaged one that still reads back.
 // MemoryPreferenceStore is for tests.
 #pragma once
 
@@ -57,10 +58,12 @@ private:
 
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
-    // Opens (or creates) the store at path. A file that is not our database, or cannot be read,
-    // is renamed to "<path>.unreadable-YYYYMMDD-HHMMSS" with one line on standard error, and a
-    // fresh store is started. Returns nullptr only when no store can be made at that path at all
-    // (for example a folder that cannot be written); the message then names the path.
+    // Opens (or creates) the store at path. A file that is not our database, or is damaged, is
+    // renamed to "<path>.unreadable-YYYYMMDD-HHMMSS" with one line on standard error, and a fresh
+    // store is started; from a damaged store of ours every record that still reads back is
+    // carried into it first, and the line says how many. Returns nullptr only when no store can be
+    // made at that path at all (for example a folder that cannot be written); the message then
+    // names the path.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path);
     ~SqlitePreferenceStore() override;
 

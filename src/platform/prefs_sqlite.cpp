@@ -84,7 +84,8 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
 enum class Finding {
     Ours,      // our table, our mark (or no mark yet)
     Empty,     // no tables and no mark: a new or 0-byte file, to be initialised
-    NotOurs,   // garbage, damaged, unreadable or another program's database: set it aside
+    NotOurs,   // garbage, unreadable or another program's database: set it aside
+    Damaged,   // damaged pages, maybe in our table: set it aside with what still reads back
     Unusable,  // a failure that says nothing about the file (in use, out of memory, I/O): leave it be
 };
 
@@ -98,8 +99,9 @@ struct Inspection {
 // must never cost the player their save.
 Finding FindingForError(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
+            return Finding::Damaged;
+        case SQLITE_NOTADB:
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_AUTH:
@@ -202,7 +204,7 @@ Inspection Inspect(sqlite3* db) {
     std::string check;
     rc = QueryFirst(db, "PRAGMA quick_check(1)", nullptr, &check);
     if (rc != SQLITE_OK) return ErrorInspection(db, rc);
-    if (check != "ok") return {Finding::NotOurs, "it is damaged: " + OneLine(check), false};
+    if (check != "ok") return {Finding::Damaged, OneLine(check), false};
     return {Finding::Ours, {}, userVersion == 0};
 }
 
@@ -220,8 +222,15 @@ bool PathTaken(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-// Renames the file and its companions to "<path>.unreadable-<stamp>[-n]" and says so in one line.
-bool SetAside(const std::string& path, const std::string& reason) {
+// Where a file set aside went, for the one line that tells the player.
+struct SetAsideNote {
+    std::string target;
+    std::string lost;  // companions that could not be kept, said after the rest
+};
+
+// Renames the file and its companions to "<path>.unreadable-<stamp>[-n]". Says nothing when it
+// works: the caller's line tells what came of it.
+std::optional<SetAsideNote> SetAside(const std::string& path, const std::string& reason) {
     const std::string base = path + ".unreadable-" + Stamp();
     std::string target = base;
     auto taken = [](const std::string& t) {
@@ -233,7 +242,7 @@ bool SetAside(const std::string& path, const std::string& reason) {
     for (int n = 2; taken(target); ++n) {
         if (n > 1000) {
             LogError("cannot set aside the unreadable preference file " + path + ": too many earlier copies");
-            return false;
+            return std::nullopt;
         }
         target = base + "-" + std::to_string(n);
     }
@@ -242,9 +251,9 @@ bool SetAside(const std::string& path, const std::string& reason) {
     if (ec) {
         LogError("the preference file " + path + " cannot be read (" + OneLine(reason) +
                  ") and cannot be moved to " + target + ": " + ec.message());
-        return false;
+        return std::nullopt;
     }
-    std::string lost;
+    SetAsideNote note{target, {}};
     for (const char* suffix : kCompanionSuffixes) {
         const std::string companion = path + suffix;
         if (!PathTaken(companion)) continue;
@@ -256,13 +265,137 @@ bool SetAside(const std::string& path, const std::string& reason) {
         if (removeEc) {
             LogError("the preference file " + path + " was moved to " + target + ", but its " + suffix +
                      " file cannot be moved or removed: " + removeEc.message());
-            return false;
+            return std::nullopt;
         }
-        lost += std::string(" (its ") + suffix + " file could not be kept)";
+        note.lost += std::string(" (its ") + suffix + " file could not be kept)";
     }
-    LogWarning("the preference file " + path + " is not readable as our store (" + OneLine(reason) +
-               "); moved it to " + target + " and started a fresh store" + lost);
-    return true;
+    return note;
+}
+
+// A value as a store may hold it (text, or an integer in 32-bit range), else nothing.
+std::optional<PrefValue> StorableValue(sqlite3_stmt* s, int column) {
+    switch (sqlite3_column_type(s, column)) {
+        case SQLITE_TEXT:
+            return PrefValue(ColumnText(s, column));
+        case SQLITE_INTEGER: {
+            std::int64_t v = sqlite3_column_int64(s, column);
+            if (v >= std::numeric_limits<std::int32_t>::min() &&
+                v <= std::numeric_limits<std::int32_t>::max())
+                return PrefValue(static_cast<std::int32_t>(v));
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+// What still reads back from a damaged store of ours.
+struct Salvage {
+    std::vector<PrefEntry> records;
+    std::size_t unreadable = 0;  // keys the index lists whose records could not be read
+};
+
+// Rowids are 64-bit; the search for the far side of a damaged page steps over the whole range.
+std::int64_t StepOn(std::int64_t from, std::uint64_t by) {
+    const std::uint64_t room = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) -
+                               static_cast<std::uint64_t>(from);
+    return by >= room ? std::numeric_limits<std::int64_t>::max()
+                      : static_cast<std::int64_t>(static_cast<std::uint64_t>(from) + by);
+}
+
+// Reads every record of our table that still reads back. The table is scanned by itself in rowid
+// order (a damaged index loses nothing); where a scan stops at a damaged page, the first rowid from
+// which a new scan gets on is found past it (steps that double, then halve) and scanning goes on
+// from there, so one bad page costs only the records on it.
+Salvage SalvageRecords(sqlite3* db) {
+    Salvage out;
+    bool ours = false;
+    if (PrefsTableIsOurs(db, &ours) != SQLITE_OK || !ours) return out;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT rowid, key, value FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid",
+                           -1, &raw, nullptr) != SQLITE_OK)
+        return out;
+    Statement scan(raw);
+    std::set<std::string, std::less<>> carried;
+    // Scans from the rowid on; SQLITE_DONE at the table's end, else the error it stopped at.
+    auto scanFrom = [&](std::int64_t from, std::optional<std::int64_t>& last) {
+        StatementUse use(scan.get());
+        sqlite3_bind_int64(use.get(), 1, from);
+        int rc;
+        while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) {
+            last = sqlite3_column_int64(use.get(), 0);
+            if (sqlite3_column_type(use.get(), 1) != SQLITE_TEXT) continue;
+            std::string key = ColumnText(use.get(), 1);
+            std::optional<PrefValue> value = StorableValue(use.get(), 2);
+            if (value && carried.insert(key).second)
+                out.records.push_back({std::move(key), std::move(*value)});
+        }
+        return rc;
+    };
+    auto getsOn = [&](std::int64_t from) {
+        StatementUse use(scan.get());
+        sqlite3_bind_int64(use.get(), 1, from);
+        const int rc = sqlite3_step(use.get());
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    constexpr int kDamagedSpells = 64;  // beyond this many bad pages, what is left is not worth the wait
+    std::int64_t from = std::numeric_limits<std::int64_t>::min();
+    for (int spell = 0; spell < kDamagedSpells; ++spell) {
+        std::optional<std::int64_t> last;
+        if (scanFrom(from, last) == SQLITE_DONE) break;
+        std::int64_t bad = last ? StepOn(*last, 1) : from;  // a scan from here stops at once
+        std::int64_t good = bad;
+        bool found = false;
+        for (std::uint64_t step = 1;; step = std::min<std::uint64_t>(step * 2, std::uint64_t{1} << 62)) {
+            good = StepOn(bad, step);
+            if (getsOn(good)) {
+                found = true;
+                break;
+            }
+            if (good == std::numeric_limits<std::int64_t>::max()) break;
+            bad = good;
+        }
+        if (!found) break;
+        while (static_cast<std::uint64_t>(good) - static_cast<std::uint64_t>(bad) > 1) {
+            const std::int64_t mid =
+                StepOn(bad, (static_cast<std::uint64_t>(good) - static_cast<std::uint64_t>(bad)) / 2);
+            (getsOn(mid) ? good : bad) = mid;
+        }
+        from = good;
+    }
+    // The keys index tells how many were lost, when it reads to its end.
+    raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key FROM prefs INDEXED BY sqlite_autoindex_prefs_1", -1, &raw,
+                           nullptr) == SQLITE_OK) {
+        Statement keys(raw);
+        std::size_t missing = 0;
+        int rc;
+        while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW)
+            if (!carried.count(ColumnText(keys.get(), 0))) ++missing;
+        if (rc == SQLITE_DONE) out.unreadable = missing;
+    }
+    return out;
+}
+
+// The one line about a file set aside.
+std::string SetAsideLine(const std::string& path, const std::string& reason, const SetAsideNote& note,
+                         const std::optional<Salvage>& salvage) {
+    if (!salvage)
+        return "the preference file " + path + " is not readable as our store (" + OneLine(reason) +
+               "); moved it to " + note.target + " and started a fresh store" + note.lost;
+    std::string carried;
+    const std::size_t n = salvage->records.size();
+    if (n == 0) {
+        carried = ": none of its records reads back";
+    } else {
+        carried =
+            " with the " + std::to_string(n) + (n == 1 ? " record" : " records") + " that still read back";
+    }
+    if (salvage->unreadable > 0)
+        carried += " (" + std::to_string(salvage->unreadable) + " could not be read)";
+    return "the preference file " + path + " is damaged (" + OneLine(reason) + "); moved it to " +
+           note.target + " and started a fresh store" + carried + note.lost;
 }
 
 struct Connection {
@@ -309,10 +442,34 @@ bool SwitchToWal(sqlite3* db) {
     }
 }
 
+// A record already in the fresh store (another game's, set since) is newer than the one carried.
+bool InsertCarried(sqlite3* db, const std::vector<PrefEntry>& carried, std::string* error) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO NOTHING", -1, &raw, nullptr);
+    Statement insert(raw);
+    for (const PrefEntry& e : carried) {
+        if (rc != SQLITE_OK) break;
+        StatementUse use(insert.get());
+        BindText(use.get(), 1, e.key);
+        if (const auto* text = std::get_if<std::string>(&e.value)) {
+            BindText(use.get(), 2, *text);
+        } else {
+            sqlite3_bind_int64(use.get(), 2, std::get<std::int32_t>(e.value));
+        }
+        rc = sqlite3_step(use.get());
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) return true;
+    *error = std::string("cannot carry the records over: ") + sqlite3_errmsg(db);
+    return false;
+}
+
 // Makes the table and the mark of a file found empty, or marks our table found without it. Two
 // games starting together both find a new file empty: the file is looked at again under the write
 // lock, so the second one finds the first one's table and leaves it be.
-bool SetUpSchema(sqlite3* db, std::string* error) {
+// The records carried from a damaged store go in with the table, in the same transaction.
+bool SetUpSchema(sqlite3* db, const std::vector<PrefEntry>& carried, std::string* error) {
     if (!Exec(db, "BEGIN IMMEDIATE", error)) return false;
     const Inspection again = Inspect(db);
     bool ok = true;
@@ -329,6 +486,7 @@ bool SetUpSchema(sqlite3* db, std::string* error) {
         *error = "the file changed while it was opened (" + again.reason + ")";
         ok = false;
     }
+    if (ok && !carried.empty()) ok = InsertCarried(db, carried, error);
     if (ok && Exec(db, "COMMIT", error)) return true;
     std::string ignored;
     Exec(db, "ROLLBACK", &ignored);
@@ -472,6 +630,15 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     }
 
     // At most one file is set aside: if the fresh file is not usable either, nothing more can help.
+    std::optional<SetAsideNote> aside;
+    std::string asideReason;
+    std::optional<Salvage> salvage;  // set when the file set aside was damaged
+    // The line about the file set aside comes once the fresh store is made, or before the reason
+    // it could not be.
+    auto tellAside = [&] {
+        if (aside) LogWarning(SetAsideLine(path, asideReason, *aside, salvage));
+        aside.reset();
+    };
     for (int attempt = 0; attempt < 2; ++attempt) {
         Connection c = OpenConnection(file);
         auto impl = std::make_unique<Impl>();
@@ -487,12 +654,17 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
             found = Inspect(c.db);
         }
 
-        if (found.finding == Finding::NotOurs && attempt == 0) {
+        if ((found.finding == Finding::NotOurs || found.finding == Finding::Damaged) && attempt == 0) {
+            // Whatever still reads back goes into the fresh store; the original is kept as it was.
+            if (found.finding == Finding::Damaged) salvage = SalvageRecords(impl->db);
             impl.reset();  // closes the file before it is renamed
-            if (!SetAside(path, found.reason)) return nullptr;
+            aside = SetAside(path, found.reason);
+            if (!aside) return nullptr;
+            asideReason = found.reason;
             continue;
         }
         if (found.finding != Finding::Ours && found.finding != Finding::Empty) {
+            tellAside();
             LogError("cannot make a preference store at " + path + ": " + OneLine(found.reason));
             return nullptr;
         }
@@ -503,12 +675,16 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         if (!SwitchToWal(db))
             LogWarning("the preference store " + path +
                        " cannot use a write-ahead log; it keeps working with a rollback journal");
-        if (found.finding == Finding::Empty || found.needsMark) {
-            if (!SetUpSchema(db, &error)) {
+        const std::vector<PrefEntry> none;
+        const std::vector<PrefEntry>& carried = salvage ? salvage->records : none;
+        if (found.finding == Finding::Empty || found.needsMark || !carried.empty()) {
+            if (!SetUpSchema(db, carried, &error)) {
+                tellAside();
                 LogError("cannot make a preference store at " + path + ": " + OneLine(error));
                 return nullptr;
             }
         }
+        tellAside();
         if (!Exec(db, "PRAGMA synchronous=NORMAL", &error))
             LogWarning("the preference store " + path + " keeps its default synchronous mode: " + error);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);

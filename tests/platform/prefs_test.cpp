@@ -418,6 +418,153 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 
+// ---- a damaged store ---------------------------------------------------------------------------
+
+std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < size; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+// A store of many records whose main file then takes damage in one page; each case names the page.
+struct PageDamage {
+    const char* name;
+    // The page to overwrite, from the file's bytes, its page size and its b-trees' root pages.
+    std::function<std::uint32_t(const std::string& bytes, std::uint32_t pageSize, std::uint32_t tableRoot,
+                                std::uint32_t indexRoot)>
+        page;
+    bool everyRecordReadsBack;  // the table itself is whole
+};
+
+class SqlitePrefsDamaged : public PrefsFolder, public testing::WithParamInterface<PageDamage> {};
+
+TEST_P(SqlitePrefsDamaged, EveryRecordThatStillReadsBackIsCarriedIntoTheFreshStore) {
+    const std::string path = Path();
+    std::vector<Entry> original;
+    {
+        auto store = SqlitePreferenceStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        for (int i = 0; i < 600; ++i) {
+            const std::string key = "record" + std::to_string(1000 + i);
+            if (i % 3 == 0) {
+                store->SetInt(key, i * 7 - 1000);
+            } else {
+                store->SetString(key, "value of " + key + std::string(static_cast<std::size_t>(i % 40), '*'));
+            }
+        }
+        original = AsPairs(store->Entries());
+    }
+    ASSERT_EQ(original.size(), 600u);
+    ASSERT_FALSE(fs::exists(path + "-wal")) << "closing leaves every record in the main file";
+
+    std::uint32_t pageSize = 0, tableRoot = 0, indexRoot = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT (SELECT page_size FROM pragma_page_size), "
+                                     "(SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'), "
+                                     "(SELECT rootpage FROM sqlite_schema WHERE type = 'index' AND "
+                                     "tbl_name = 'prefs')",
+                                     -1, &s, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        pageSize = static_cast<std::uint32_t>(sqlite3_column_int(s, 0));
+        tableRoot = static_cast<std::uint32_t>(sqlite3_column_int(s, 1));
+        indexRoot = static_cast<std::uint32_t>(sqlite3_column_int(s, 2));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    std::string bytes = ReadBytes(path);
+    ASSERT_GT(pageSize, 0u);
+    ASSERT_GT(tableRoot, 0u);
+    ASSERT_GT(indexRoot, 0u);
+    const std::uint32_t page = GetParam().page(bytes, pageSize, tableRoot, indexRoot);
+    ASSERT_GT(page, 1u);
+    ASSERT_LE(std::size_t{page} * pageSize, bytes.size());
+    // The records a damaged table page takes with it: the cells of that leaf.
+    const std::size_t at = std::size_t{page - 1} * pageSize;
+    const std::size_t lost = GetParam().everyRecordReadsBack ? 0 : BigEndian(bytes, at + 3, 2);
+    if (!GetParam().everyRecordReadsBack) {
+        ASSERT_EQ(static_cast<unsigned char>(bytes[at]), 0x0d) << "a leaf of the table";
+        ASSERT_GT(lost, 0u);
+    }
+    bytes.replace(at, pageSize, Garbage(pageSize, 21));
+    WriteBytes(path, bytes);
+
+    testing::internal::CaptureStderr();
+    auto store = SqlitePreferenceStore::Open(path);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    ASSERT_NE(store, nullptr);
+
+    // The damaged file is kept aside as it was.
+    const std::vector<fs::path> aside = SetAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(ReadBytes(aside[0]) == bytes);
+    EXPECT_EQ(Lines(messages), 1) << messages;
+    EXPECT_NE(messages.find(aside[0].string()), std::string::npos) << messages;
+    const std::size_t carried = original.size() - lost;
+    EXPECT_NE(messages.find(" " + std::to_string(carried) + " records"), std::string::npos) << messages;
+
+    // Every record carried is the one that was stored; only the damaged page's are missing.
+    const std::vector<Entry> kept = AsPairs(store->Entries());
+    EXPECT_EQ(kept.size(), carried);
+    for (const Entry& e : kept) {
+        auto it = std::find_if(original.begin(), original.end(),
+                               [&](const Entry& o) { return o.first == e.first; });
+        ASSERT_NE(it, original.end()) << e.first;
+        EXPECT_TRUE(it->second == e.second) << e.first;
+    }
+
+    // The fresh store is whole and keeps them.
+    store.reset();
+    testing::internal::CaptureStderr();
+    auto reopened = SqlitePreferenceStore::Open(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(AsPairs(reopened->Entries()), kept);
+    EXPECT_EQ(SetAside().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, SqlitePrefsDamaged,
+    testing::Values(PageDamage{"TheKeysIndexRoot",
+                               [](const std::string&, std::uint32_t, std::uint32_t, std::uint32_t indexRoot) {
+                                   return indexRoot;
+                               },
+                               true},
+                    PageDamage{"AnIndexLeaf",
+                               [](const std::string& bytes, std::uint32_t pageSize, std::uint32_t,
+                                  std::uint32_t indexRoot) {
+                                   // The index's root is an interior page (0x02): its rightmost child.
+                                   const std::size_t at = std::size_t{indexRoot - 1} * pageSize;
+                                   EXPECT_EQ(static_cast<unsigned char>(bytes[at]), 0x02);
+                                   return BigEndian(bytes, at + 8, 4);
+                               },
+                               true},
+                    PageDamage{"ATableLeafInTheMiddle",
+                               [](const std::string& bytes, std::uint32_t pageSize, std::uint32_t tableRoot,
+                                  std::uint32_t) {
+                                   // The table's root is an interior page (0x05) of cells that each begin
+                                   // with a child's page number: the middle child.
+                                   const std::size_t at = std::size_t{tableRoot - 1} * pageSize;
+                                   EXPECT_EQ(static_cast<unsigned char>(bytes[at]), 0x05);
+                                   const std::uint32_t cells = BigEndian(bytes, at + 3, 2);
+                                   const std::uint32_t cell = BigEndian(bytes, at + 12 + 2 * (cells / 2), 2);
+                                   return BigEndian(bytes, at + cell, 4);
+                               },
+                               false},
+                    PageDamage{"TheFirstTableLeaf",
+                               [](const std::string& bytes, std::uint32_t pageSize, std::uint32_t tableRoot,
+                                  std::uint32_t) {
+                                   const std::size_t at = std::size_t{tableRoot - 1} * pageSize;
+                                   const std::uint32_t cell = BigEndian(bytes, at + 12, 2);
+                                   return BigEndian(bytes, at + cell, 4);
+                               },
+                               false}),
+    [](const testing::TestParamInfo<PageDamage>& info) { return std::string(info.param.name); });
+
 TEST_F(SqlitePrefs, EverySetAsideFileIsKept) {
     const std::string path = Path();
     const std::string first = Garbage(3000, 10), second = Garbage(3000, 11);
