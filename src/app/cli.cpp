@@ -97,8 +97,9 @@ bool LockPlayerData(const AppOptions& o, std::vector<std::unique_ptr<FileLock>>&
                       << "): only one game at a time can play it\n";
             return false;
         } else if (!r.readOnlyPlace) {
-            // Nothing can be written where the file system is read-only, by this game or another:
-            // there is nothing to keep apart. Anywhere else the game plays on, and says so.
+            // Where no file can be made, a store cannot start its log either: it plays read-only
+            // and says so itself, and there is nothing to keep apart. Anywhere else the game plays
+            // on, and says why it holds no lock.
             LogWarning("cannot lock the player's data in " + place + " (" + file + ": " + r.error +
                        "); another game started on it would not be stopped");
         }

@@ -15,12 +15,18 @@ namespace numivo {
 FileLock::Result FileLock::TryTake(const std::string& path) {
     Result r;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    // A lock file someone else made, or one on a file system that cannot be written: reading is
-    // enough for flock.
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        const int createError = errno;
+        // A lock file someone else made, or one on a file system that cannot be written: reading
+        // is enough for flock.
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno == ENOENT) {
+            // None there, and none can be made: nothing else can be made in that folder either.
+            r.readOnlyPlace = true;
+            errno = createError;
+        }
+    }
     if (fd < 0) {
-        r.readOnlyPlace = errno == EROFS;
         r.error = std::strerror(errno);
         return r;
     }

@@ -20,7 +20,7 @@ public:
         Outcome outcome = Outcome::Failed;
         std::unique_ptr<FileLock> lock;  // set when Held
         std::string error;               // why, when Failed
-        bool readOnlyPlace = false;      // Failed because the file system cannot be written at all
+        bool readOnlyPlace = false;      // Failed: no file can be made in its folder (read-only)
     };
 
     // Takes the lock on the file at path without waiting, making the file (empty) if it is missing.

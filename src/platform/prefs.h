@@ -5,7 +5,9 @@
 // SqlitePreferenceStore keeps the values in an SQLite database in WAL mode: each set is committed
 // before it returns, so a crash or a kill at any moment loses nothing that was set. A file that
 // is not our database, or is damaged, is renamed aside with a timestamp and a fresh store starts,
-// with every record of a damaged one that still reads back.
+// with every record of a damaged one that still reads back. A store that can be read but not
+// written (a read-only file, folder or file system, a log that cannot be opened) is never set
+// aside: the game plays on its records, keeps what it sets for the session, and writes nothing.
 // MemoryPreferenceStore is for tests.
 #pragma once
 
@@ -63,7 +65,8 @@ public:
     // store is started; from a damaged store of ours every record that still reads back is
     // carried into it first, and the line says how many. Returns nullptr only when no store can be
     // made at that path at all (for example a folder that cannot be written); the message then
-    // names the path.
+    // names the path. A file that cannot be opened to write is read as it is, and stays as it is;
+    // one line says that progress will not be kept.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path);
     ~SqlitePreferenceStore() override;
 

@@ -4,9 +4,11 @@
 // a torn write cannot corrupt the file.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -82,11 +84,12 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
 
 // What Open found in the file at the path.
 enum class Finding {
-    Ours,      // our table, our mark (or no mark yet)
-    Empty,     // no tables and no mark: a new or 0-byte file, to be initialised
-    NotOurs,   // garbage, unreadable or another program's database: set it aside
-    Damaged,   // damaged pages, maybe in our table: set it aside with what still reads back
-    Unusable,  // a failure that says nothing about the file (in use, out of memory, I/O): leave it be
+    Ours,        // our table, our mark (or no mark yet)
+    Empty,       // no tables and no mark: a new or 0-byte file, to be initialised
+    NotOurs,     // garbage or another program's database: set it aside
+    Damaged,     // damaged pages, maybe in our table: set it aside with what still reads back
+    CannotOpen,  // the file, its log or its folder cannot be opened as they are: read it as it is
+    Unusable,    // a failure that says nothing about the file (in use, out of memory): leave it be
 };
 
 struct Inspection {
@@ -95,24 +98,39 @@ struct Inspection {
     bool needsMark = false;  // our table without our user_version yet
 };
 
-// Only errors that prove the file itself is bad may send it aside; a busy lock or an I/O hiccup
-// must never cost the player their save.
+// Only errors that prove the file itself is bad may send it aside; a file that cannot be opened,
+// a busy lock or an I/O hiccup must never cost the player their save.
 Finding FindingForError(int rc) {
     switch (rc & 0xff) {
         case SQLITE_CORRUPT:
             return Finding::Damaged;
         case SQLITE_NOTADB:
+            return Finding::NotOurs;
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_AUTH:
-            return Finding::NotOurs;
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+            return Finding::CannotOpen;
         default:
             return Finding::Unusable;
     }
 }
 
+std::string ErrorText(sqlite3* db, int rc) {
+    // SQLite's own words for it ("attempt to write a readonly database") hide what is read-only.
+    if (rc == SQLITE_READONLY_DIRECTORY) return "its folder cannot be written";
+    std::string text = sqlite3_errstr(rc);
+    if (!db) return text;
+    if (text != sqlite3_errmsg(db)) text += std::string(": ") + sqlite3_errmsg(db);
+    // What the system said, for a file that could not be opened.
+    if (int error = sqlite3_system_errno(db); error != 0 && (rc & 0xff) != SQLITE_CORRUPT)
+        text += std::string(" (") + std::strerror(error) + ")";
+    return text;
+}
+
 Inspection ErrorInspection(sqlite3* db, int rc) {
-    return {FindingForError(rc), std::string(sqlite3_errstr(rc)) + ": " + sqlite3_errmsg(db), false};
+    return {FindingForError(rc), ErrorText(db, rc), false};
 }
 
 // Runs a query whose first row's first column is wanted. Returns the SQLite result code.
@@ -403,11 +421,37 @@ struct Connection {
     int rc = SQLITE_OK;
 };
 
-Connection OpenConnection(const fs::path& file) {
+// How a connection opens the file. A store that cannot be written is still read: through SQLite's
+// locks where it can be (its log is read too), else as a file that nothing changes, which needs
+// neither a log nor the shared-memory index beside it (a read-only folder without them, a log that
+// cannot be opened) and reads the main file as it was last checkpointed.
+enum class Access { ReadWrite, ReadOnly, AsItIs };
+
+std::string FileUri(const fs::path& file, Access access) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + (access == Access::ReadOnly ? "?mode=ro" : "?immutable=1");
+}
+
+Connection OpenConnection(const fs::path& file, Access access = Access::ReadWrite) {
     Connection c;
-    // The absolute path keeps names such as ":memory:" or "file:..." from being read as anything
-    // but a file.
-    c.rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (access == Access::ReadWrite) {
+        // The absolute path keeps names such as ":memory:" or "file:..." from being read as
+        // anything but a file.
+        c.rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    } else {
+        c.rc = sqlite3_open_v2(FileUri(file, access).c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                               nullptr);
+    }
     if (c.db) {
         sqlite3_extended_result_codes(c.db, 1);
         sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
@@ -415,6 +459,15 @@ Connection OpenConnection(const fs::path& file) {
         sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
     return c;
+}
+
+// Opens a connection (kept in *db, to be closed by its owner) and looks at the file through it.
+Inspection Connect(sqlite3** db, const fs::path& file, Access access) {
+    Connection c = OpenConnection(file, access);
+    *db = c.db;
+    if (c.rc != SQLITE_OK)
+        return {PathTaken(file) ? FindingForError(c.rc) : Finding::Unusable, ErrorText(c.db, c.rc), false};
+    return Inspect(c.db);
 }
 
 bool Exec(sqlite3* db, const char* sql, std::string* error) {
@@ -499,6 +552,16 @@ struct SqlitePreferenceStore::Impl {
     sqlite3* db = nullptr;
     std::string path;  // as given, for messages
     Statement get, upsert, remove, has, all;
+    // A store that can be read but not written: the session plays on what it sets, kept here, and
+    // nothing is written.
+    bool readOnly = false;
+    // Values the game set that are not in the file, in the order of their last set; a delete is
+    // kept as no value. Reads see them first.
+    struct Unsaved {
+        std::string key;
+        std::optional<PrefValue> value;
+    };
+    std::vector<Unsaved> unsaved;
     // Messages are given once per spell of failures, not once per frame.
     mutable bool readFailing = false;
     bool writeFailing = false;
@@ -512,6 +575,17 @@ struct SqlitePreferenceStore::Impl {
         has.reset();
         all.reset();
         if (db) sqlite3_close_v2(db);
+    }
+
+    bool PrepareAll() {
+        return Prepare("SELECT value FROM prefs WHERE key = ?1", get) &&
+               Prepare(
+                   "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                   upsert) &&
+               Prepare("DELETE FROM prefs WHERE key = ?1", remove) &&
+               Prepare("SELECT 1 FROM prefs WHERE key = ?1", has) &&
+               Prepare("SELECT key, value FROM prefs ORDER BY key", all);
     }
 
     bool Prepare(const char* sql, Statement& out) {
@@ -570,7 +644,21 @@ struct SqlitePreferenceStore::Impl {
                    "; it reads as the default");
     }
 
+    const Unsaved* FindUnsaved(std::string_view key) const {
+        for (const Unsaved& u : unsaved)
+            if (u.key == key) return &u;
+        return nullptr;
+    }
+
+    void KeepUnsaved(std::string_view key, std::optional<PrefValue> value) {
+        auto it =
+            std::find_if(unsaved.begin(), unsaved.end(), [&](const Unsaved& u) { return u.key == key; });
+        if (it != unsaved.end()) unsaved.erase(it);
+        unsaved.push_back({std::string(key), std::move(value)});
+    }
+
     std::optional<PrefValue> Read(std::string_view key) const {
+        if (const Unsaved* u = FindUnsaved(key)) return u->value;
         StatementUse use(get.get());
         BindText(use.get(), 1, key);
         int rc = sqlite3_step(use.get());
@@ -587,6 +675,10 @@ struct SqlitePreferenceStore::Impl {
     }
 
     void Write(std::string_view key, const PrefValue& value) {
+        if (readOnly) {
+            KeepUnsaved(key, value);
+            return;
+        }
         StatementUse use(upsert.get());
         BindText(use.get(), 1, key);
         if (const auto* text = std::get_if<std::string>(&value)) {
@@ -640,18 +732,49 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         aside.reset();
     };
     for (int attempt = 0; attempt < 2; ++attempt) {
-        Connection c = OpenConnection(file);
         auto impl = std::make_unique<Impl>();
-        impl->db = c.db;
         impl->path = path;
-        Inspection found;
-        if (c.rc != SQLITE_OK) {
-            found = {
-                PathTaken(file) ? FindingForError(c.rc) : Finding::Unusable,
-                std::string(sqlite3_errstr(c.rc)) + (c.db ? std::string(": ") + sqlite3_errmsg(c.db) : ""),
-                false};
-        } else {
-            found = Inspect(c.db);
+        Inspection found = Connect(&impl->db, file, Access::ReadWrite);
+        // Why the game cannot write the store, when it can only read it.
+        std::string unwritable;
+        if (found.finding == Finding::CannotOpen && PathTaken(file)) {
+            // The file is there, and nothing says it is not ours: it is read as it is and left
+            // where it is.
+            unwritable = OneLine(found.reason);
+            for (Access access : {Access::ReadOnly, Access::AsItIs}) {
+                auto reader = std::make_unique<Impl>();
+                reader->path = path;
+                Inspection seen = Connect(&reader->db, file, access);
+                if (seen.finding == Finding::CannotOpen && access != Access::AsItIs) continue;
+                impl = std::move(reader);
+                found = seen;
+                if (access == Access::AsItIs && fs::file_size(path + "-wal", ec) > 0 && !ec)
+                    unwritable += "; its latest changes wait in a log that cannot be opened";
+                break;
+            }
+            if (found.finding != Finding::Ours) {
+                tellAside();
+                // Read as it is, a file may look half-written or damaged when it is not: it is
+                // never set aside on that word.
+                std::string what = "the preference file " + path + " cannot be opened (" + unwritable + ")";
+                if (found.finding == Finding::Empty) {
+                    what += " and holds nothing";
+                } else if (found.finding == Finding::Damaged || found.finding == Finding::NotOurs) {
+                    what += " and does not read as our store (" + OneLine(found.reason) + ")";
+                }
+                LogError(what + "; it is left as it is");
+                return nullptr;
+            }
+        } else if (found.finding == Finding::Ours && sqlite3_db_readonly(impl->db, "main") == 1) {
+            unwritable = "the file or its folder is read-only";
+        }
+        if (!unwritable.empty()) {
+            impl->readOnly = true;
+            tellAside();
+            LogWarning("the preference store " + path + " can be read but not written (" + unwritable +
+                       "): the game plays on the records it holds, and progress will not be kept");
+            if (!impl->PrepareAll()) return nullptr;
+            return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl), path));
         }
 
         if ((found.finding == Finding::NotOurs || found.finding == Finding::Damaged) && attempt == 0) {
@@ -688,17 +811,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         if (!Exec(db, "PRAGMA synchronous=NORMAL", &error))
             LogWarning("the preference store " + path + " keeps its default synchronous mode: " + error);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        if (sqlite3_db_readonly(db, "main") == 1)
-            LogWarning("the preference store " + path + " can only be read: changes will not be saved");
-
-        if (!impl->Prepare("SELECT value FROM prefs WHERE key = ?1", impl->get) ||
-            !impl->Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                           impl->upsert) ||
-            !impl->Prepare("DELETE FROM prefs WHERE key = ?1", impl->remove) ||
-            !impl->Prepare("SELECT 1 FROM prefs WHERE key = ?1", impl->has) ||
-            !impl->Prepare("SELECT key, value FROM prefs ORDER BY key", impl->all))
-            return nullptr;
+        if (!impl->PrepareAll()) return nullptr;
         return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl), path));
     }
     return nullptr;
@@ -725,6 +838,7 @@ void SqlitePreferenceStore::SetInt(std::string_view key, std::int32_t value) {
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    if (const Impl::Unsaved* u = impl_->FindUnsaved(key)) return u->value.has_value();
     StatementUse use(impl_->has.get());
     BindText(use.get(), 1, key);
     int rc = sqlite3_step(use.get());
@@ -734,6 +848,10 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) const {
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+    if (impl_->readOnly) {
+        impl_->KeepUnsaved(key, std::nullopt);
+        return;
+    }
     StatementUse use(impl_->remove.get());
     BindText(use.get(), 1, key);
     impl_->WriteDone(sqlite3_step(use.get()), "delete", key);
@@ -750,10 +868,24 @@ std::vector<PrefEntry> SqlitePreferenceStore::Entries() const {
             out.push_back({std::move(key), std::move(*v)});
     }
     if (rc != SQLITE_DONE) impl_->ReadFailed(rc);
+    // Keys come in byte order from SQLite as from std::string's comparison.
+    for (const Impl::Unsaved& u : impl_->unsaved) {
+        auto it = std::lower_bound(out.begin(), out.end(), u.key,
+                                   [](const PrefEntry& e, const std::string& key) { return e.key < key; });
+        const bool there = it != out.end() && it->key == u.key;
+        if (!u.value) {
+            if (there) out.erase(it);
+        } else if (there) {
+            it->value = *u.value;
+        } else {
+            out.insert(it, {u.key, *u.value});
+        }
+    }
     return out;
 }
 
 void SqlitePreferenceStore::Checkpoint() {
+    if (impl_->readOnly) return;
     int rc = sqlite3_wal_checkpoint_v2(impl_->db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         impl_->checkpointFailing = false;

@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -643,6 +644,174 @@ TEST_F(SqlitePrefs, HandEditedValuesOutsideTheTypesReadAsDefaultsWithOneMessage)
     store->SetInt("big", 3);  // a good value replaces the bad one
     EXPECT_EQ(store->GetInt("big", 7), 3);
 }
+
+// ---- a store that can be read but not written ---------------------------------------------------
+
+// Runs body in a child process that file permissions hold back, and gives its exit status. Root
+// is not stopped by them: as root the child becomes the unprivileged user "nobody", which the
+// folder's files are not open to. 77: it cannot.
+constexpr uid_t kNobody = 65534;
+int RunHeldBackByPermissions(const std::function<int()>& body) {
+    pid_t child = fork();
+    if (child == -1) return -1;
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(77);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Leaves a store as a game killed in play leaves it: the last values only in its log.
+void LeaveInTheLog(const std::string& path, const std::vector<Entry>& checkpointed,
+                   const std::vector<Entry>& logged) {
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = SqlitePreferenceStore::Open(path);
+        if (!store) _exit(2);
+        auto set = [&](const std::vector<Entry>& entries) {
+            for (const auto& [key, value] : entries) {
+                if (const auto* text = std::get_if<std::string>(&value)) {
+                    store->SetString(key, *text);
+                } else {
+                    store->SetInt(key, std::get<std::int32_t>(value));
+                }
+            }
+        };
+        set(checkpointed);
+        store->Checkpoint();
+        set(logged);
+        store.release();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+struct UnwritableCase {
+    const char* name;
+    bool leftInTheLog;  // else closed cleanly, its log gone
+    // Makes the store unwritable (and maybe unreadable in part) to a process held back by permissions.
+    std::function<void(const fs::path& folder, const fs::path& file)> hold;
+    bool logReadable;  // the values only in the log are played too
+};
+
+class SqlitePrefsUnwritable : public PrefsFolder, public testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(SqlitePrefsUnwritable, IsPlayedReadOnlyOnThePlayersRecordsAndNeverSetAside) {
+    const std::string path = Path("prefs.sqlite");
+    const std::vector<Entry> saved = {{"best", PrefValue(2856)}, {"name", PrefValue(std::string("Ada"))}};
+    const std::vector<Entry> logged = {{"coins", PrefValue(90)}};
+    if (GetParam().leftInTheLog) {
+        LeaveInTheLog(path, saved, logged);
+        ASSERT_TRUE(fs::exists(path + "-wal"));
+    } else {
+        auto store = SqlitePreferenceStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("best", 2856);
+        store->SetString("name", "Ada");
+        store->SetInt("coins", 90);
+    }
+    std::vector<Entry> all = {saved[0], logged[0], saved[1]};  // in key order
+    const std::vector<Entry> played = GetParam().logReadable ? all : saved;
+    std::vector<std::pair<std::string, std::string>> before;  // the files as they were
+    for (const auto& e : fs::directory_iterator(dir_))
+        before.emplace_back(e.path().string(), ReadBytes(e.path()));
+    std::sort(before.begin(), before.end());
+    GetParam().hold(dir_, path);
+
+    testing::internal::CaptureStderr();
+    const int status = RunHeldBackByPermissions([&] {
+        auto store = SqlitePreferenceStore::Open(path);
+        if (!store) return 10;
+        if (AsPairs(store->Entries()) != played) return 11;
+        // The session plays on what it sets, as a game reads back what it saved...
+        store->SetInt("coins", 12);
+        store->DeleteKey("name");
+        store->SetString("new", "x");
+        if (store->GetInt("coins") != 12 || store->HasKey("name") || store->GetString("new") != "x")
+            return 12;
+        if (store->Entries().size() != 3) return 13;
+        store->Checkpoint();
+        return 0;
+    });
+    const std::string messages = testing::internal::GetCapturedStderr();
+    // Put back, so that the folder can be looked at and removed.
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, ec);
+    for (const auto& e : fs::directory_iterator(dir_))
+        fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write, ec);
+    if (status == 77)
+        GTEST_SKIP() << "permissions do not stop root, and root cannot become another user here";
+    ASSERT_EQ(status, 0) << messages;
+
+    EXPECT_EQ(Lines(messages), 1) << messages;
+    EXPECT_NE(messages.find(path), std::string::npos) << messages;
+    EXPECT_NE(messages.find("will not be kept"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("cannot be read"), std::string::npos) << messages;
+    // ...and writes nothing: every file is as it was, none set aside.
+    std::vector<std::pair<std::string, std::string>> after;
+    for (const auto& e : fs::directory_iterator(dir_))
+        after.emplace_back(e.path().string(), ReadBytes(e.path()));
+    std::sort(after.begin(), after.end());
+    EXPECT_TRUE(SetAside().empty());
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].first, before[i].first);
+        // The shared-memory index is the readers' own scratch: only the store and its log count.
+        if (!after[i].first.ends_with("-shm")) {
+            EXPECT_TRUE(after[i].second == before[i].second) << after[i].first;
+        }
+    }
+    // Once the store can be written again, every record is there.
+    auto store = SqlitePreferenceStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(AsPairs(store->Entries()), all);
+}
+
+// Root's files are closed to the user "nobody" as they are; chmod stops the owner.
+void ChmodAndGiveAway(const fs::path& p, fs::perms perms, bool giveAway) {
+    fs::permissions(p, perms);
+    if (giveAway && geteuid() == 0) {
+        ASSERT_EQ(chown(p.c_str(), kNobody, kNobody), 0);
+    }
+}
+const fs::perms kReadOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+const fs::perms kReadOnlyFolder =
+    kReadOnlyFile | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, SqlitePrefsUnwritable,
+    testing::Values(
+        // As on a read-only file system: no log, and none can be made.
+        UnwritableCase{"ReadOnlyFileAndFolder", false,
+                       [](const fs::path& folder, const fs::path& file) {
+                           ChmodAndGiveAway(file, kReadOnlyFile, false);
+                           ChmodAndGiveAway(folder, kReadOnlyFolder, false);
+                       },
+                       true},
+        UnwritableCase{"ReadOnlyWithItsLog", true,
+                       [](const fs::path& folder, const fs::path& file) {
+                           for (const char* suffix : {"", "-wal", "-shm"})
+                               ChmodAndGiveAway(file.string() + suffix, kReadOnlyFile, false);
+                           ChmodAndGiveAway(folder, kReadOnlyFolder, false);
+                       },
+                       true},
+        // Everything the player's own but the log, which cannot even be opened for reading.
+        UnwritableCase{"ALogThatCannotBeOpened", true,
+                       [](const fs::path& folder, const fs::path& file) {
+                           ChmodAndGiveAway(folder, fs::perms::all, true);
+                           ChmodAndGiveAway(file, fs::perms::owner_read | fs::perms::owner_write, true);
+                           ChmodAndGiveAway(file.string() + "-shm",
+                                            fs::perms::owner_read | fs::perms::owner_write, true);
+                           ChmodAndGiveAway(file.string() + "-wal", fs::perms::none, false);
+                       },
+                       false}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
 
 // ---- several stores on one file ---------------------------------------------------------------
 
