@@ -3,7 +3,10 @@
 // give the default, as for a missing key.
 //
 // SqlitePreferenceStore keeps the values in an SQLite database in WAL mode: each set is committed
-// before it returns, so a crash or a kill at any moment loses nothing that was set. A file that
+// before it returns, so a crash or a kill at any moment loses nothing that was set. While another
+// program holds the file, sets return at once all the same: they wait in memory, in order, the
+// last value of each key (reads see them), and land at the first turn (Pump) that finds the file
+// free; at the end they get one last short try, and what cannot land is named. A file that
 // is not our database, or is damaged, is renamed aside with a timestamp and a fresh store starts,
 // with every record of a damaged one that still reads back. A store that can be read but not
 // written (a read-only file, folder or file system, a log that cannot be opened) is never set
@@ -42,6 +45,9 @@ public:
     virtual std::vector<PrefEntry> Entries() const = 0;
     // Makes everything durable in the main file (the game calls it when it pauses or quits).
     virtual void Checkpoint() {}
+    // The store's turn in each frame (the engine calls it): writes that found the file busy are
+    // tried again. Costs nothing when nothing waits.
+    virtual void Pump() {}
 };
 
 class MemoryPreferenceStore final : public PreferenceStore {
@@ -78,6 +84,7 @@ public:
     void DeleteKey(std::string_view key) override;
     std::vector<PrefEntry> Entries() const override;
     void Checkpoint() override;
+    void Pump() override;
 
     const std::string& path() const { return path_; }
 

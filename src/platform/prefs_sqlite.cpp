@@ -1,7 +1,9 @@
 // The preference store on SQLite: one STRICT table of key -> value whose value column keeps its
 // type (text or integer), in WAL mode with synchronous=NORMAL. Every statement runs in autocommit,
 // so each set or delete is durable in the WAL before it returns; a process kill cannot lose it and
-// a torn write cannot corrupt the file.
+// a torn write cannot corrupt the file. While another program holds the file's write lock, a set
+// does not wait for it on the frame: it is kept in memory (reads see it) and written, with every
+// other one kept, in one transaction at the store's next turn that finds the file free.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -29,7 +31,13 @@ namespace fs = std::filesystem;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value ANY) STRICT";
 constexpr int kOurUserVersion = 1;
-constexpr int kBusyTimeoutMs = 2000;
+// Starting up may wait for another game starting on the same file. Once the game plays, a write
+// never waits on the frame (it is kept and tried again when the file is busy); a read waits a
+// little for another program's brief hold, as a read has no later to come back to.
+constexpr int kStartUpWaitMs = 2000;
+constexpr int kReadWaitMs = 200;
+// When the game ends, the writes still waiting get this long to land.
+constexpr int kLastTryMs = 300;
 // Files SQLite keeps beside the database; they belong to it and move with it.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -53,6 +61,18 @@ class StatementUse {
 
   private:
     sqlite3_stmt* s_;
+};
+
+// How long the connection waits for a busy file, for one step; reads wait kReadWaitMs otherwise.
+class Waiting {
+public:
+    Waiting(sqlite3* db, int ms) : db_(db) { sqlite3_busy_timeout(db_, ms); }
+    ~Waiting() { sqlite3_busy_timeout(db_, kReadWaitMs); }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+private:
+    sqlite3* db_;
 };
 
 // Outside text (keys, SQLite's reports) in a message: one line, of bounded length.
@@ -454,7 +474,7 @@ Connection OpenConnection(const fs::path& file, Access access = Access::ReadWrit
     }
     if (c.db) {
         sqlite3_extended_result_codes(c.db, 1);
-        sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(c.db, kStartUpWaitMs);
         // Closing must not checkpoint a file that may turn out to be another program's.
         sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
@@ -485,7 +505,7 @@ bool Exec(sqlite3* db, const char* sql, std::string* error) {
 // SQLite answers one of them "busy" at once rather than let the two wait on each other: that one
 // asks again, within the start-up's time.
 bool SwitchToWal(sqlite3* db) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartUpWaitMs);
     for (;;) {
         std::string mode;
         int rc = QueryFirst(db, "PRAGMA journal_mode=WAL", nullptr, &mode);
@@ -551,12 +571,13 @@ bool SetUpSchema(sqlite3* db, const std::vector<PrefEntry>& carried, std::string
 struct SqlitePreferenceStore::Impl {
     sqlite3* db = nullptr;
     std::string path;  // as given, for messages
-    Statement get, upsert, remove, has, all;
+    Statement get, upsert, remove, has, all, begin, commit, rollback;
     // A store that can be read but not written: the session plays on what it sets, kept here, and
     // nothing is written.
     bool readOnly = false;
     // Values the game set that are not in the file, in the order of their last set; a delete is
-    // kept as no value. Reads see them first.
+    // kept as no value. Reads see them first. While the file is busy (another program holds its
+    // write lock) every set waits here, behind those before it, until a turn writes them all.
     struct Unsaved {
         std::string key;
         std::optional<PrefValue> value;
@@ -566,14 +587,11 @@ struct SqlitePreferenceStore::Impl {
     mutable bool readFailing = false;
     bool writeFailing = false;
     bool checkpointFailing = false;
+    bool busySaid = false;  // once per spell of a busy file
     mutable std::set<std::string, std::less<>> warnedKeys;
 
     ~Impl() {
-        get.reset();
-        upsert.reset();
-        remove.reset();
-        has.reset();
-        all.reset();
+        for (Statement* s : {&get, &upsert, &remove, &has, &all, &begin, &commit, &rollback}) s->reset();
         if (db) sqlite3_close_v2(db);
     }
 
@@ -585,7 +603,9 @@ struct SqlitePreferenceStore::Impl {
                    upsert) &&
                Prepare("DELETE FROM prefs WHERE key = ?1", remove) &&
                Prepare("SELECT 1 FROM prefs WHERE key = ?1", has) &&
-               Prepare("SELECT key, value FROM prefs ORDER BY key", all);
+               Prepare("SELECT key, value FROM prefs ORDER BY key", all) &&
+               Prepare("BEGIN IMMEDIATE", begin) && Prepare("COMMIT", commit) &&
+               Prepare("ROLLBACK", rollback);
     }
 
     bool Prepare(const char* sql, Statement& out) {
@@ -674,19 +694,93 @@ struct SqlitePreferenceStore::Impl {
         return std::nullopt;
     }
 
-    void Write(std::string_view key, const PrefValue& value) {
-        if (readOnly) {
-            KeepUnsaved(key, value);
+    // A set (a value) or a delete (none).
+    int WriteNow(std::string_view key, const std::optional<PrefValue>& value) {
+        StatementUse use(value ? upsert.get() : remove.get());
+        BindText(use.get(), 1, key);
+        if (value) {
+            if (const auto* text = std::get_if<std::string>(&*value)) {
+                BindText(use.get(), 2, *text);
+            } else {
+                sqlite3_bind_int64(use.get(), 2, std::get<std::int32_t>(*value));
+            }
+        }
+        return sqlite3_step(use.get());
+    }
+
+    static bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+    void Put(std::string_view key, std::optional<PrefValue> value) {
+        // A set waits behind the ones waiting already, so that they land in the order made.
+        if (readOnly || !unsaved.empty()) {
+            KeepUnsaved(key, std::move(value));
             return;
         }
-        StatementUse use(upsert.get());
-        BindText(use.get(), 1, key);
-        if (const auto* text = std::get_if<std::string>(&value)) {
-            BindText(use.get(), 2, *text);
-        } else {
-            sqlite3_bind_int64(use.get(), 2, std::get<std::int32_t>(value));
+        int rc;
+        {
+            Waiting noWait(db, 0);
+            rc = WriteNow(key, value);
         }
-        WriteDone(sqlite3_step(use.get()), "save", key);
+        if (IsBusy(rc)) {
+            KeepUnsaved(key, std::move(value));
+            SayBusy();
+            return;
+        }
+        WriteDone(rc, value ? "save" : "delete", key);
+    }
+
+    void SayBusy() {
+        if (busySaid) return;
+        busySaid = true;
+        LogWarning("the preference store " + path +
+                   " is busy (another program holds it): the game keeps its changes and saves them "
+                   "once it is free");
+    }
+
+    // Writes every waiting value in one transaction, waiting at most waitMs for the file. True when
+    // none waits any more. A failure other than a busy file (a full disk) drops them, as it drops
+    // a single set, with one message.
+    bool Flush(int waitMs) {
+        if (unsaved.empty()) return true;
+        std::optional<Waiting> wait(std::in_place, db, waitMs);
+        int rc = sqlite3_step(begin.get());
+        sqlite3_reset(begin.get());
+        if (rc == SQLITE_DONE) {
+            for (const Unsaved& u : unsaved) {
+                rc = WriteNow(u.key, u.value);
+                if (rc != SQLITE_DONE) break;
+            }
+            if (rc == SQLITE_DONE) {
+                rc = sqlite3_step(commit.get());
+                sqlite3_reset(commit.get());
+            }
+            if (rc != SQLITE_DONE) {
+                sqlite3_step(rollback.get());
+                sqlite3_reset(rollback.get());
+            }
+        }
+        wait.reset();
+        if (IsBusy(rc)) return false;
+        if (rc != SQLITE_DONE) {
+            if (!writeFailing)
+                LogError("cannot save " + std::to_string(unsaved.size()) + " changes in " + path + ": " +
+                         sqlite3_errmsg(db) + " (further failures are not reported until a save works)");
+            writeFailing = true;
+        } else {
+            writeFailing = false;
+        }
+        unsaved.clear();
+        busySaid = false;
+        return true;
+    }
+
+    // The one line at the end about the writes that never found the file free.
+    void SayNotWritten() const {
+        std::string keys;
+        for (const Unsaved& u : unsaved) keys += (keys.empty() ? "" : ", ") + OneLine(u.key);
+        LogError("the preference store " + path + " is still busy: " + std::to_string(unsaved.size()) +
+                 (unsaved.size() == 1 ? " change was" : " changes were") + " not written (" + OneLine(keys) +
+                 ")");
     }
 };
 
@@ -694,6 +788,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Impl> impl, std::st
     : impl_(std::move(impl)), path_(std::move(path)) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+    if (!impl_->readOnly && !impl_->Flush(kLastTryMs)) impl_->SayNotWritten();
     Checkpoint();
 }
 
@@ -770,6 +865,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         }
         if (!unwritable.empty()) {
             impl->readOnly = true;
+            sqlite3_busy_timeout(impl->db, kReadWaitMs);
             tellAside();
             LogWarning("the preference store " + path + " can be read but not written (" + unwritable +
                        "): the game plays on the records it holds, and progress will not be kept");
@@ -811,6 +907,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         if (!Exec(db, "PRAGMA synchronous=NORMAL", &error))
             LogWarning("the preference store " + path + " keeps its default synchronous mode: " + error);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        sqlite3_busy_timeout(db, kReadWaitMs);
         if (!impl->PrepareAll()) return nullptr;
         return std::unique_ptr<SqlitePreferenceStore>(new SqlitePreferenceStore(std::move(impl), path));
     }
@@ -824,7 +921,7 @@ std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_v
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
-    impl_->Write(key, PrefValue(std::string(value)));
+    impl_->Put(key, PrefValue(std::string(value)));
 }
 
 std::int32_t SqlitePreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -834,7 +931,7 @@ std::int32_t SqlitePreferenceStore::GetInt(std::string_view key, std::int32_t de
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, std::int32_t value) {
-    impl_->Write(key, PrefValue(value));
+    impl_->Put(key, PrefValue(value));
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
@@ -848,13 +945,7 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) const {
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-    if (impl_->readOnly) {
-        impl_->KeepUnsaved(key, std::nullopt);
-        return;
-    }
-    StatementUse use(impl_->remove.get());
-    BindText(use.get(), 1, key);
-    impl_->WriteDone(sqlite3_step(use.get()), "delete", key);
+    impl_->Put(key, std::nullopt);
 }
 
 std::vector<PrefEntry> SqlitePreferenceStore::Entries() const {
@@ -884,14 +975,27 @@ std::vector<PrefEntry> SqlitePreferenceStore::Entries() const {
     return out;
 }
 
+void SqlitePreferenceStore::Pump() {
+    if (impl_->readOnly || impl_->unsaved.empty()) return;
+    impl_->Flush(0);
+}
+
 void SqlitePreferenceStore::Checkpoint() {
     if (impl_->readOnly) return;
-    int rc = sqlite3_wal_checkpoint_v2(impl_->db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    impl_->Flush(0);
+    int rc;
+    {
+        // Not on the frame's time either: a checkpoint that finds the file busy is made at the next.
+        Waiting noWait(impl_->db, 0);
+        rc = sqlite3_wal_checkpoint_v2(impl_->db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) {
         impl_->checkpointFailing = false;
         return;
     }
-    // Nothing is lost: the log keeps every commit and the next checkpoint moves it over.
+    // Nothing is lost: the log keeps every commit and the next checkpoint moves it over. A file
+    // busy with another program's reading or writing is not worth a line.
+    if (Impl::IsBusy(rc)) return;
     if (!impl_->checkpointFailing)
         LogWarning("cannot checkpoint the preference store " + path_ + ": " + sqlite3_errmsg(impl_->db));
     impl_->checkpointFailing = true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/prefs.h"
 
 using namespace numivo;
@@ -830,20 +832,200 @@ TEST_F(SqlitePrefs, GamesStartingTogetherOnANewFileAllGetTheOneStore) {
                 ready.fetch_add(1);
                 while (ready.load() < kOpeners) std::this_thread::yield();
                 stores[i] = SqlitePreferenceStore::Open(path);
-                if (stores[i]) stores[i]->SetInt("opener" + std::to_string(i), i);
             });
         }
         testing::internal::CaptureStderr();
         for (std::thread& t : openers) t.join();
         const std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_EQ(messages, "");
-        for (int i = 0; i < kOpeners; ++i) EXPECT_NE(stores[i], nullptr) << "opener " << i;
+        for (int i = 0; i < kOpeners; ++i) {
+            ASSERT_NE(stores[i], nullptr) << "opener " << i;
+            stores[i]->SetInt("opener" + std::to_string(i), i);
+        }
         stores.clear();
 
         auto store = SqlitePreferenceStore::Open(path);
         ASSERT_NE(store, nullptr);
         EXPECT_EQ(store->Entries().size(), static_cast<std::size_t>(kOpeners));
         EXPECT_TRUE(SetAside().empty());
+    }
+}
+
+// ---- a store another program holds --------------------------------------------------------------
+
+// Another program on the store's file (a backup tool, an editor), through its own connection. It
+// logs every write made to the prefs table, in order, so a test sees exactly what the game wrote.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+        Run("CREATE TABLE IF NOT EXISTS writes(n INTEGER PRIMARY KEY, key TEXT, value ANY);"
+            "CREATE TRIGGER IF NOT EXISTS w1 AFTER INSERT ON prefs BEGIN "
+            "INSERT INTO writes(key, value) VALUES(new.key, new.value); END;"
+            "CREATE TRIGGER IF NOT EXISTS w2 AFTER UPDATE ON prefs BEGIN "
+            "INSERT INTO writes(key, value) VALUES(new.key, new.value); END;"
+            "CREATE TRIGGER IF NOT EXISTS w3 AFTER DELETE ON prefs BEGIN "
+            "INSERT INTO writes(key, value) VALUES(old.key, NULL); END;"
+            "DELETE FROM writes;");
+    }
+    ~OtherProgram() { sqlite3_close(db_); }
+    void Run(const std::string& sql) {
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+    }
+    // The writes the game made, as "key=value" ("key=" for a delete), in order.
+    std::vector<std::string> Writes() {
+        return Column("SELECT key || '=' || coalesce(value, '') FROM writes ORDER BY n");
+    }
+    // The prefs as the file holds them, as "key=value" in key order.
+    std::vector<std::string> Stored() { return Column("SELECT key || '=' || value FROM prefs ORDER BY key"); }
+
+private:
+    std::vector<std::string> Column(const char* sql) {
+        std::vector<std::string> out;
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        return out;
+    }
+    sqlite3* db_ = nullptr;
+};
+
+// What a game does while the store is held: the sets of a round and a purchase, a key set twice,
+// a delete, a set after a delete and a delete after a set.
+void PlayARound(PreferenceStore& store) {
+    store.SetInt("coins", 40);
+    store.SetInt("best", 1000);
+    store.SetInt("coins", 90);
+    store.DeleteKey("old");
+    store.SetString("name", "Ada");
+    store.DeleteKey("name");
+    store.DeleteKey("best");
+    store.SetInt("best", 2856);
+}
+const std::vector<Entry> kAfterTheRound = {{"best", PrefValue(2856)}, {"coins", PrefValue(90)}};
+// Each key's last value once, in the order of those last sets.
+const std::vector<std::string> kWrittenOnceFree = {"coins=90", "old=", "best=2856"};
+
+TEST_F(SqlitePrefs, WritesWhileAnotherProgramHoldsTheStoreReturnAtOnceAndLandInOrderOnALaterTurn) {
+    struct Ending {
+        const char* name;
+        const char* sql;
+        std::vector<std::string> writes;  // every write to the file, once the game's landed
+        std::vector<std::string> stored;  // and the file then
+    };
+    std::vector<std::string> afterTheirs = {"theirs=7"};
+    afterTheirs.insert(afterTheirs.end(), kWrittenOnceFree.begin(), kWrittenOnceFree.end());
+    const Ending endings[] = {
+        {"it rolls back", "ROLLBACK", kWrittenOnceFree, {"best=2856", "coins=90"}},
+        {"it commits its own change",
+         "INSERT INTO prefs VALUES('theirs', 7); COMMIT",
+         afterTheirs,
+         {"best=2856", "coins=90", "theirs=7"}},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        const std::string path = Path(std::string(ending.name) + ".db");
+        auto store = SqlitePreferenceStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("coins", 20);
+        store->SetInt("best", 552);
+        store->SetString("old", "x");
+        OtherProgram other(path);
+        other.Run("BEGIN EXCLUSIVE");
+
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        PlayARound(*store);
+        const auto spent = std::chrono::steady_clock::now() - start;
+        // The game reads what it set, at once.
+        EXPECT_EQ(AsPairs(store->Entries()), kAfterTheRound);
+        EXPECT_EQ(store->GetInt("coins"), 90);
+        EXPECT_FALSE(store->HasKey("old"));
+        EXPECT_EQ(store->GetString("name", "none"), "none");
+        for (int frame = 0; frame < 3; ++frame) store->Pump();  // still held: nothing lands
+        const std::string whileHeld = testing::internal::GetCapturedStderr();
+        // Only a sanity bound: each of these sets used to wait 2 s for the lock.
+        EXPECT_LT(std::chrono::duration<double>(spent).count(), 2.0);
+        EXPECT_EQ(Lines(whileHeld), 1) << whileHeld;
+        EXPECT_NE(whileHeld.find("busy"), std::string::npos) << whileHeld;
+        EXPECT_TRUE(other.Writes().empty());
+
+        other.Run(ending.sql);
+        testing::internal::CaptureStderr();
+        store->Pump();
+        store->Pump();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(other.Writes(), ending.writes);
+        EXPECT_EQ(other.Stored(), ending.stored);
+        EXPECT_EQ(store->GetInt("coins"), 90);
+
+        // Free again, a set is written at once.
+        store->SetInt("coins", 95);
+        EXPECT_EQ(other.Writes().back(), "coins=95");
+    }
+}
+
+TEST_F(SqlitePrefs, AtTheEndTheWritesThatWaitedGetALastTryAndWhatCannotLandIsNamed) {
+    struct Case {
+        const char* name;
+        bool freeByTheEnd;
+    };
+    for (const Case& c : {Case{"free by then", true}, Case{"still held", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(std::string(c.name) + ".db");
+        auto store = SqlitePreferenceStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        store->SetString("old", "x");
+        OtherProgram other(path);
+        other.Run("BEGIN EXCLUSIVE");
+        testing::internal::CaptureStderr();
+        PlayARound(*store);
+        if (c.freeByTheEnd) other.Run("ROLLBACK");
+        store.reset();  // the game ends with no frame between
+        const std::string messages = testing::internal::GetCapturedStderr();
+        if (c.freeByTheEnd) {
+            EXPECT_EQ(Lines(messages), 1) << messages;  // the store was busy; no more
+            EXPECT_EQ(other.Writes(), kWrittenOnceFree);
+        } else {
+            other.Run("ROLLBACK");
+            EXPECT_EQ(Lines(messages), 2) << messages;
+            const std::string last = messages.substr(messages.rfind('\n', messages.size() - 2) + 1);
+            for (const char* key : {"coins", "old", "name", "best"})
+                EXPECT_NE(last.find(key), std::string::npos) << last;
+            EXPECT_NE(last.find("4 changes"), std::string::npos) << last;
+            EXPECT_TRUE(other.Writes().empty());
+            EXPECT_EQ(other.Stored(), (std::vector<std::string>{"old=x"}));
+        }
+    }
+}
+
+// The engine gives the store its turn in every frame, in the background too, so waiting writes
+// land without the game asking.
+TEST_F(SqlitePrefs, TheEngineGivesTheStoreItsTurnEachFrame) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "playing");
+        const std::string path = Path(background ? "background.db" : "playing.db");
+        Engine engine;
+        auto store = SqlitePreferenceStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        engine.SetPreferenceStore(std::move(store));
+        engine.prefs().SetString("old", "x");
+        OtherProgram other(path);
+        other.Run("BEGIN EXCLUSIVE");
+        testing::internal::CaptureStderr();
+        PlayARound(engine.prefs());
+        if (background) engine.SetApplicationPause(true);
+        engine.Step(1.0f / 60.0f);
+        EXPECT_TRUE(other.Writes().empty());
+        other.Run("ROLLBACK");
+        engine.Step(1.0f / 60.0f);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(other.Writes(), kWrittenOnceFree);
     }
 }
 
