@@ -754,17 +754,20 @@ struct SqlitePreferenceStore::Impl {
                 rc = sqlite3_step(commit.get());
                 sqlite3_reset(commit.get());
             }
-            if (rc != SQLITE_DONE) {
-                sqlite3_step(rollback.get());
-                sqlite3_reset(rollback.get());
-            }
+        }
+        // Taken before the rollback speaks over it; a busy file, tried every frame, needs none.
+        std::string error;
+        if (rc != SQLITE_DONE && !IsBusy(rc)) error = sqlite3_errmsg(db);
+        if (rc != SQLITE_DONE && !sqlite3_get_autocommit(db)) {
+            sqlite3_step(rollback.get());
+            sqlite3_reset(rollback.get());
         }
         wait.reset();
         if (IsBusy(rc)) return false;
         if (rc != SQLITE_DONE) {
             if (!writeFailing)
                 LogError("cannot save " + std::to_string(unsaved.size()) + " changes in " + path + ": " +
-                         sqlite3_errmsg(db) + " (further failures are not reported until a save works)");
+                         error + " (further failures are not reported until a save works)");
             writeFailing = true;
         } else {
             writeFailing = false;

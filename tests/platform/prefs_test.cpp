@@ -697,7 +697,8 @@ void LeaveInTheLog(const std::string& path, const std::vector<Entry>& checkpoint
 struct UnwritableCase {
     const char* name;
     bool leftInTheLog;  // else closed cleanly, its log gone
-    // Makes the store unwritable (and maybe unreadable in part) to a process held back by permissions.
+    // Makes the store unwritable (and maybe unreadable in places) to a process held back by
+    // permissions.
     std::function<void(const fs::path& folder, const fs::path& file)> hold;
     bool logReadable;  // the values only in the log are played too
 };
@@ -1002,6 +1003,39 @@ TEST_F(SqlitePrefs, AtTheEndTheWritesThatWaitedGetALastTryAndWhatCannotLandIsNam
             EXPECT_EQ(other.Stored(), (std::vector<std::string>{"old=x"}));
         }
     }
+}
+
+TEST_F(SqlitePrefs, WritesThatWaitedAndThenFailAreReportedOnceAndLoseNothingEarlier) {
+    const std::string path = Path();
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = SqlitePreferenceStore::Open(path);
+        if (!store) _exit(2);
+        store->SetInt("keep", 1);
+        OtherProgram other(path);
+        other.Run("BEGIN EXCLUSIVE");
+        testing::internal::CaptureStderr();
+        store->SetString("big", std::string(1 << 20, 'x'));
+        store->SetInt("keep", 2);
+        other.Run("ROLLBACK");
+        // A file size limit in this child only stands in for a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        for (int frame = 0; frame < 5; ++frame) store->Pump();
+        const std::string messages = testing::internal::GetCapturedStderr();
+        if (Lines(messages) != 2) _exit(4);  // busy, then the failure, once
+        if (store->HasKey("big") || store->GetInt("keep") != 1) _exit(5);
+        store.release();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    auto store = SqlitePreferenceStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(AsPairs(store->Entries()), (std::vector<Entry>{{"keep", PrefValue(1)}}));
 }
 
 // The engine gives the store its turn in every frame, in the background too, so waiting writes
