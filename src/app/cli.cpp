@@ -4,19 +4,51 @@
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/game_app.h"
 #include "app/options.h"
 #include "app/script_runner.h"
+#include "platform/file_lock.h"
 #include "platform/log.h"
 #include "platform/os.h"
 #include "platform/prefs.h"
 
 namespace numivo {
 
+namespace {
+
+// The data folder of a game as the command line gives it: the store's, unless --prefs moves the
+// store, and for the window game the folder of its desktop services' files as well.
+std::string DataFolderFor(const AppOptions& o) {
+    // Without --data or --prefs the runner's store is the user's own, as the window game's is.
+    if (o.headless)
+        return o.data.empty() && o.prefs.empty() ? DesktopOsServices().PersistentDataPath() : o.data;
+    return DesktopOsServices(o.data).PersistentDataPath();
+}
+
+std::string StorePathFor(const std::string& file, const std::string& dataFolder) {
+    return file.empty() ? dataFolder + "/prefs.sqlite" : file;
+}
+
+// The lock of a store: a file beside it, named after it, found by the store's real path so that
+// every way of naming the store (a relative path, a linked folder) meets the same lock.
+std::string LockFileFor(const std::string& store) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path path = fs::absolute(store, ec);
+    if (ec) path = store;
+    fs::create_directories(path.parent_path(), ec);  // the store would make it a moment later
+    fs::path real = fs::weakly_canonical(path, ec);
+    if (!ec) path = real;
+    return path.string() + ".lock";
+}
+
+}  // namespace
+
 std::unique_ptr<PreferenceStore> OpenPlayerStore(const std::string& file, const std::string& dataFolder) {
-    std::string path = file.empty() ? dataFolder + "/prefs.sqlite" : file;
+    std::string path = StorePathFor(file, dataFolder);
     if (auto store = SqlitePreferenceStore::Open(path)) return store;
     LogError("playing without saving: the player's data cannot be kept at " + path);
     return std::make_unique<MemoryPreferenceStore>();
@@ -45,18 +77,44 @@ GameAppConfig GameConfigFor(const AppOptions& o) {
     return config;
 }
 
+bool LockPlayerData(const AppOptions& o, std::vector<std::unique_ptr<FileLock>>& locks) {
+    const std::string folder = DataFolderFor(o);
+    const std::string store = StorePathFor(o.prefs, folder);
+    // What each lock keeps, for the message.
+    std::vector<std::pair<std::string, std::string>> wanted = {{LockFileFor(store), store}};
+    // The window game keeps its services' files in its data folder whatever --prefs says: it holds
+    // the lock of the folder's own store too, and so never runs beside a game played there.
+    if (!o.headless) {
+        const std::string folderLock = LockFileFor(StorePathFor({}, folder));
+        if (folderLock != wanted.front().first) wanted.emplace_back(folderLock, folder);
+    }
+    for (const auto& [file, place] : wanted) {
+        FileLock::Result r = FileLock::TryTake(file);
+        if (r.outcome == FileLock::Outcome::Held) {
+            locks.push_back(std::move(r.lock));
+        } else if (r.outcome == FileLock::Outcome::HeldElsewhere) {
+            std::cerr << "numivo: the game is already running on this player's data (" << place
+                      << "): only one game at a time can play it\n";
+            return false;
+        } else if (!r.readOnlyPlace) {
+            // Where no file can be made, a store cannot start its log either: it plays read-only
+            // and says so itself, and there is nothing to keep apart. Anywhere else the game plays
+            // on, and says why it holds no lock.
+            LogWarning("cannot lock the player's data in " + place + " (" + file + ": " + r.error +
+                       "); another game started on it would not be stopped");
+        }
+    }
+    return true;
+}
+
 std::unique_ptr<GameApp> MakeGameApp(const AppOptions& o) {
     const GameAppConfig config = GameConfigFor(o);
-    if (o.headless) {
-        // Without --data or --prefs the store is the user's own, as the window game's is.
-        std::string folder =
-            o.data.empty() && o.prefs.empty() ? DesktopOsServices().PersistentDataPath() : o.data;
+    const std::string folder = DataFolderFor(o);
+    if (o.headless)
         return std::make_unique<GameApp>(config, OpenPlayerStore(o.prefs, folder),
                                          [] { return std::make_unique<RecordingOsServices>(); });
-    }
     // The services are made anew at every boot; each one is told the same folder.
     const std::string data = o.data;
-    const std::string folder = DesktopOsServices(data).PersistentDataPath();
     return std::make_unique<GameApp>(config, OpenPlayerStore(o.prefs, folder),
                                      [data] { return std::make_unique<DesktopOsServices>(data); });
 }
@@ -97,6 +155,9 @@ int RunMain(int argc, char** argv) {
             return 2;
         }
     }
+    // Held until the program ends, however it ends.
+    std::vector<std::unique_ptr<FileLock>> locks;
+    if (!LockPlayerData(o, locks)) return kExitAlreadyRunning;
     if (o.headless) return RunHeadless(o);
     return RunDesktop(o);
 }

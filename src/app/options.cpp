@@ -39,7 +39,11 @@ std::string UsageText() {
            "  --window WxH          window size in pixels (default 540x960)\n"
            "  --fullscreen          start in fullscreen\n"
            "  --help                show this text\n"
-           "  --version             show the version\n";
+           "  --version             show the version\n"
+           "\n"
+           "exit status: 0 when the game or the script ends; 1 when the window cannot be opened; 2 for a\n"
+           "bad command line or script; 3 when a game is already running on the same player's data (one\n"
+           "game at a time plays a store; a runner with a --data DIR of its own runs beside it)\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {

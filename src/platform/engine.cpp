@@ -250,6 +250,8 @@ void Engine::Step(float unscaledSeconds) {
     RunRoutines(true);
     // 12. cleanup
     Cleanup();
+    // 13. store
+    if (prefs_) prefs_->Pump();
 }
 
 void Engine::StepInBackground(float unscaledSeconds) {
@@ -267,6 +269,8 @@ void Engine::StepInBackground(float unscaledSeconds) {
         work();
         ++i;
     }
+    // What the game saved before it went to the background still reaches the file.
+    if (prefs_) prefs_->Pump();
 }
 
 void Engine::RunInBackground(Component* owner, std::function<void()> work) {

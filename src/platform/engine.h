@@ -13,11 +13,13 @@
 //  10. render      the scene is drawn, when a renderer is attached and drawing is on
 //  11. end of frame routines waiting for the end of the frame resume
 //  12. cleanup     destroyed objects are removed
+//  13. store       the preference store's turn: writes that found its file busy are tried again
 //
 // While the application is in the background (SetApplicationPause(true)) no frame of the game
 // runs, as on a phone: Step only moves the local clock on and runs the background work that the
 // operating system would do meanwhile (a reminder falling due). Game time, input, updates,
-// routines, delayed calls, tweens, bodies, sound and drawing all stand still until it comes back.
+// routines, delayed calls, tweens, bodies, sound and drawing all stand still until it comes back;
+// the store still takes its turn, so that what the game saved reaches the file.
 //
 // Engine::Current() is the engine the static facades (Time, Input, Screen, ...) read: the most
 // recently made engine that is still alive, or the one made current explicitly.

@@ -3,8 +3,14 @@
 // give the default, as for a missing key.
 //
 // SqlitePreferenceStore keeps the values in an SQLite database in WAL mode: each set is committed
-// before it returns, so a crash or a kill at any moment loses nothing that was set. A file that
-// cannot be opened as our database is renamed aside with a timestamp and a fresh store starts.
+// before it returns, so a crash or a kill at any moment loses nothing that was set. While another
+// program holds the file, sets return at once all the same: they wait in memory, in order, the
+// last value of each key (reads see them), and land at the first turn (Pump) that finds the file
+// free; at the end they get one last short try, and what cannot land is named. A file that
+// is not our database, or is damaged, is renamed aside with a timestamp and a fresh store starts,
+// with every record of a damaged one that still reads back. A store that can be read but not
+// written (a read-only file, folder or file system, a log that cannot be opened) is never set
+// aside: the game plays on its records, keeps what it sets for the session, and writes nothing.
 // MemoryPreferenceStore is for tests.
 #pragma once
 
@@ -39,6 +45,9 @@ public:
     virtual std::vector<PrefEntry> Entries() const = 0;
     // Makes everything durable in the main file (the game calls it when it pauses or quits).
     virtual void Checkpoint() {}
+    // The store's turn in each frame (the engine calls it): writes that found the file busy are
+    // tried again. Costs nothing when nothing waits.
+    virtual void Pump() {}
 };
 
 class MemoryPreferenceStore final : public PreferenceStore {
@@ -57,10 +66,13 @@ private:
 
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
-    // Opens (or creates) the store at path. A file that is not our database, or cannot be read,
-    // is renamed to "<path>.unreadable-YYYYMMDD-HHMMSS" with one line on standard error, and a
-    // fresh store is started. Returns nullptr only when no store can be made at that path at all
-    // (for example a folder that cannot be written); the message then names the path.
+    // Opens (or creates) the store at path. A file that is not our database, or is damaged, is
+    // renamed to "<path>.unreadable-YYYYMMDD-HHMMSS" with one line on standard error, and a fresh
+    // store is started; from a damaged store of ours every record that still reads back is
+    // carried into it first, and the line says how many. Returns nullptr only when no store can be
+    // made at that path at all (for example a folder that cannot be written); the message then
+    // names the path. A file that cannot be opened to write is read as it is, and stays as it is;
+    // one line says that progress will not be kept.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::string& path);
     ~SqlitePreferenceStore() override;
 
@@ -72,6 +84,7 @@ public:
     void DeleteKey(std::string_view key) override;
     std::vector<PrefEntry> Entries() const override;
     void Checkpoint() override;
+    void Pump() override;
 
     const std::string& path() const { return path_; }
 

@@ -2,16 +2,23 @@
 // services keep go there, so a test beside a played game shares nothing with it. The program runs
 // with its home and data folders inside the test's own folder, where anything that still went to
 // the user's data folder would show.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +64,40 @@ protected:
         r.out = Read(out);
         r.err = Read(err);
         return r;
+    }
+
+    // Starts the program with `args` and goes on: the game keeps running while its script, a pipe,
+    // is open for writing. Returns the program's own process id (the shell execs it).
+    pid_t Start(const std::string& args, const std::string& name) {
+        const std::string cmd = "HOME='" + (dir_ / "home").string() + "' XDG_DATA_HOME='" +
+                                UserData().string() + "' exec " + NUMIVO_BINARY + " " + args + " > '" +
+                                (dir_ / (name + ".out")).string() + "' 2> '" +
+                                (dir_ / (name + ".err")).string() + "'";
+        pid_t child = fork();
+        if (child == 0) {
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return child;
+    }
+
+    // Opens the pipe a started game reads its script from, once the game has opened it (it has
+    // then taken its locks and booted); -1 if the game ended first.
+    static int OpenScriptPipe(const fs::path& fifo, pid_t game) {
+        // The guard only keeps a game that never starts from hanging the run.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (;;) {
+            int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                return fd;
+            }
+            int status = 0;
+            if (errno != ENXIO || waitpid(game, &status, WNOHANG) == game ||
+                std::chrono::steady_clock::now() > giveUp)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
 
     std::string Script(const std::string& name, const std::string& text) {
@@ -166,6 +207,68 @@ TEST_F(DataFolder, TheWindowGamesServicesKeepEveryFileInTheFolder) {
         EXPECT_TRUE(fs::is_regular_file(game / file)) << file;
     EXPECT_FALSE(fs::exists(UserData()));
     EXPECT_FALSE(fs::exists(dir_ / "home")) << "nor anything under the home folder";
+}
+
+// One running game per player's data: a second start on data a game is playing says so in one line
+// and ends with its own status, however it names the data and whichever kind of game it is; a
+// runner on data of its own runs beside it, and the lock goes with the game however it ends.
+TEST_F(DataFolder, ASecondGameOnThePlayersDataIsRefusedWhileTheFirstRuns) {
+    const fs::path game = dir_ / "game", other = dir_ / "other", link = dir_ / "link";
+    fs::create_directories(game);
+    fs::create_directory_symlink(game, link);
+    const fs::path fifo = dir_ / "script.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t first = Start("--headless --data " + Quoted(game) + " --script " + Quoted(fifo), "first");
+    ASSERT_GT(first, 0);
+    const int script = OpenScriptPipe(fifo, first);
+    ASSERT_GE(script, 0) << Read(dir_ / "first.err");
+
+    const std::string dump = Script("dump.txt", "dump\n");
+    struct Case {
+        const char* name;
+        std::string args;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a runner on the same folder", "--headless --data " + Quoted(game) + " --script " + dump, true},
+        {"a runner on it by another name", "--headless --data " + Quoted(link) + " --script " + dump, true},
+        {"a runner given its store",
+         "--headless --prefs " + Quoted(game / "prefs.sqlite") + " --script " + dump, true},
+        {"a runner given its store by a relative name",
+         "--headless --prefs " + Quoted(fs::relative(game / "prefs.sqlite")) + " --script " + dump, true},
+        {"the window game on the same folder", "--mute --data " + Quoted(game), true},
+        // Its services' files would still be the first game's.
+        {"the window game keeping its store elsewhere",
+         "--mute --data " + Quoted(game) + " --prefs " + Quoted(other / "own.sqlite"), true},
+        {"a runner with a folder of its own", "--headless --data " + Quoted(other) + " --script " + dump,
+         false},
+        {"a runner on another store in the folder",
+         "--headless --prefs " + Quoted(game / "another.sqlite") + " --script " + dump, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = Program(c.args);
+        if (c.refused) {
+            EXPECT_EQ(r.status, kExitAlreadyRunning) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_NE(r.err.find("already running"), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "") << "the game did not start";
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one dump: " << r.out;
+        }
+    }
+
+    // However the first game ends, a kill included, the data is free again.
+    kill(first, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(waitpid(first, &status, 0), first);
+    close(script);
+    Result after = Program("--headless --data " + Quoted(game) + " --script " + dump);
+    EXPECT_EQ(after.status, 0) << after.err;
+
+    EXPECT_NE(UsageText().find("3 when a game is already running"), std::string::npos);
+    static_assert(kExitAlreadyRunning == 3, "the usage text and README say 3");
 }
 
 }  // namespace
