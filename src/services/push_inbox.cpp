@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace numivo {
@@ -16,8 +17,9 @@ std::optional<InboxMessage> ParseInboxMessage(std::string_view text, std::string
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
-    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) return fail("it is not JSON text");
+    std::string problem;
+    nlohmann::json j = ParseOutsideJson<nlohmann::json>(text, &problem);
+    if (j.is_discarded()) return fail("it " + problem);
     if (!j.is_object()) return fail(std::string("it is a JSON ") + j.type_name() + ", not an object");
     InboxMessage m;
     for (auto it = j.begin(); it != j.end(); ++it) {

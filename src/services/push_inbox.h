@@ -13,7 +13,7 @@
 // half written), in order of their names, and each is removed once read. A file that is not a
 // message of this form is moved to the folder's "rejected" subfolder with one warning line.
 //
-// Depends on nlohmann/json, std::filesystem and the platform's log.
+// Depends on nlohmann/json, std::filesystem and the platform's outside JSON and log.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace numivo {
@@ -130,10 +131,12 @@ bool IsNativeTestDevice(const std::string& v) {
 
 ServiceConfig ServiceConfig::Parse(std::string_view text, std::string_view source) {
     ServiceConfig c;
-    json root = json::parse(text, nullptr, false);
+    std::string problem;
+    json root = ParseOutsideJson<json>(text, &problem);
     if (root.is_discarded() || !root.is_object()) {
-        LogError(std::string(source) +
-                 ": not a JSON object; the outside services run without their settings");
+        // Too deep is worth naming: the text may look like the settings' object at a glance.
+        const std::string what = JsonNestsWithin(text) ? "not a JSON object" : "it " + problem;
+        LogError(std::string(source) + ": " + what + "; the outside services run without their settings");
         return c;
     }
     Reader r{root, source};

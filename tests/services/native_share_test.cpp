@@ -178,6 +178,15 @@ TEST(ServiceConfig, BadValuesAreLeftEmpty) {
         EXPECT_TRUE((ServiceConfig::Parse(c.json, "test").*c.field).empty()) << c.json;
     ServiceConfig broken = ServiceConfig::Parse("{not json", "test");
     EXPECT_TRUE(broken.storeLink.empty());
+    // Right in every value, but nested deeper than any settings file: not read at all.
+    ::testing::internal::CaptureStderr();
+    ServiceConfig deep = ServiceConfig::Parse(R"({"storeLink": "https://example.org", "later": )" +
+                                                  std::string(100, '[') + std::string(100, ']') + "}",
+                                              "test");
+    const std::string deepLog = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(deep.storeLink.empty());
+    EXPECT_NE(deepLog.find("test: it nests arrays and objects deeper than 64 levels"), std::string::npos)
+        << deepLog;
     ServiceConfig mixed = ServiceConfig::Parse(
         R"({"ads": {"testDeviceIds": ["c48bbf33-feff-9243-a8f5-06b40928b5b7", "nope"],
                     "nativeTestDeviceIds": ["SIMULATOR", "0123456789ABCDEF0123456789ABCDEF", "0123"]}})",

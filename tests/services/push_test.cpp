@@ -255,6 +255,31 @@ TEST(LocalPushInbox, TakesFilesInNameOrderOnceASecondAndMovesBadOnesAside) {
     EXPECT_EQ(ReadFile(inbox / "rejected" / "bad.json.2"), "again");
 }
 
+// 64 KB nested 32,748 levels deep: copying its data once brought the game down at every start.
+TEST(LocalPushInbox, AMessageNestedTooDeepIsRejectedUnchangedAndTheNextOneArrives) {
+    TempFolder data;
+    fs::path inbox = data / "inbox";
+    const std::string deep =
+        R"({"body":"deep","data":{"a":)" + std::string(32'746, '[') + std::string(32'746, ']') + "}}";
+    ASSERT_LE(deep.size(), PushInbox::kMaxFileBytes);
+    WriteFile(inbox / "1-deep.json", deep);
+    WriteFile(inbox / "2-after.json", R"({"body": "after", "data": {"type": "reward", "coin": "5"}})");
+
+    LocalPushService push(data.str());
+    std::vector<std::string> got;
+    push.callbacks.received = [&](const PushNotification& n) { got.push_back(n.body); };
+    push.Start(PushSetup{});
+    ::testing::internal::CaptureStderr();
+    push.Tick(0.016f);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, (std::vector<std::string>{"after"}));
+    EXPECT_FALSE(fs::exists(inbox / "1-deep.json"));
+    EXPECT_EQ(ReadFile(inbox / "rejected" / "1-deep.json"), deep);
+    ASSERT_EQ(Lines(log).size(), 1u) << log;
+    EXPECT_NE(log.find("1-deep.json"), std::string::npos) << log;
+    EXPECT_NE(log.find("deeper than 64 levels"), std::string::npos) << log;
+}
+
 TEST(LocalPushInbox, KeepsTheInstallationAndItsTagsAcrossRunsAndStartsAfreshFromADamagedFile) {
     TempFolder data;
     std::string id;
@@ -278,6 +303,24 @@ TEST(LocalPushInbox, KeepsTheInstallationAndItsTagsAcrossRunsAndStartsAfreshFrom
     EXPECT_NE(log.find("push_service.json"), std::string::npos) << log;
     push.Start(PushSetup{});
     EXPECT_NE(push.userId(), "");
+    EXPECT_TRUE(push.tags().empty());
+}
+
+// A state file that is right in every field but nests deeper than any the service writes is
+// damaged as well: the service starts as a new installation.
+TEST(LocalPushInbox, AStateFileNestedTooDeepStartsANewInstallation) {
+    TempFolder data;
+    const std::string later = std::string(100, '[') + std::string(100, ']');
+    WriteFile(
+        data / "push_service.json",
+        R"({"userId": "local-0123456789abcdef", "subscribed": true, "tags": {"Allow": "true"}, "later": )" +
+            later + "}");
+    ::testing::internal::CaptureStderr();
+    LocalPushService push(data.str());
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("push_service.json"), std::string::npos) << log;
+    push.Start(PushSetup{});
+    EXPECT_NE(push.userId(), "local-0123456789abcdef");
     EXPECT_TRUE(push.tags().empty());
 }
 
