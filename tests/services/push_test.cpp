@@ -2,6 +2,7 @@
 // preference store, the inbox folder of the desktop's push service, and the whole path in the
 // real scene from a push to the notice screen, the "Allow" tag and the analytics lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -278,6 +279,68 @@ TEST(LocalPushInbox, AMessageNestedTooDeepIsRejectedUnchangedAndTheNextOneArrive
     ASSERT_EQ(Lines(log).size(), 1u) << log;
     EXPECT_NE(log.find("1-deep.json"), std::string::npos) << log;
     EXPECT_NE(log.find("deeper than 64 levels"), std::string::npos) << log;
+}
+
+// An entry named *.json that is not a regular file is never read: a link to a message elsewhere
+// does not bring that message in, and a named pipe with no writer cannot hold the game up. Each is
+// moved aside as it is, with one warning.
+TEST(LocalPushInbox, LinksPipesAndFoldersAreMovedAsideUnread) {
+    TempFolder data;
+    fs::path inbox = data / "inbox", elsewhere = data / "elsewhere";
+    const std::string secret = R"({"body": "from outside the inbox"})";
+    WriteFile(elsewhere / "message.json", secret);
+    WriteFile(inbox / "4-file.json", R"({"body": "a file"})");
+    fs::create_symlink(elsewhere / "message.json", inbox / "1-link.json");
+    ASSERT_EQ(::mkfifo((inbox / "2-pipe.json").c_str(), 0600), 0);
+    fs::create_directories(inbox / "3-folder.json");
+
+    LocalPushService push(data.str());
+    std::vector<std::string> got;
+    push.callbacks.received = [&](const PushNotification& n) { got.push_back(n.body); };
+    push.Start(PushSetup{});
+    ::testing::internal::CaptureStderr();
+    push.Tick(0.016f);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, (std::vector<std::string>{"a file"}));
+    EXPECT_EQ(ReadFile(elsewhere / "message.json"), secret);
+    const fs::path rejected = inbox / "rejected";
+    EXPECT_TRUE(fs::is_symlink(rejected / "1-link.json"));
+    EXPECT_EQ(fs::read_symlink(rejected / "1-link.json"), elsewhere / "message.json");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(rejected / "2-pipe.json")));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(rejected / "3-folder.json")));
+    for (const char* name : {"1-link.json", "2-pipe.json", "3-folder.json", "4-file.json"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(inbox / name))) << name;
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 3u) << log;
+    EXPECT_NE(lines[0].find("1-link.json is not a message (it is a symbolic link"), std::string::npos) << log;
+    EXPECT_NE(lines[1].find("2-pipe.json is not a message (it is a named pipe"), std::string::npos) << log;
+    EXPECT_NE(lines[2].find("3-folder.json is not a message (it is a folder"), std::string::npos) << log;
+}
+
+// A file is read only once it is out of the inbox. One that was still being read when the game
+// stopped (it may be what stopped it) is found in the working folder at the next start and moved
+// aside unread, once; the inbox goes on as usual.
+TEST(LocalPushInbox, AFileLeftBeingReadIsMovedAsideUnreadAtTheNextStart) {
+    TempFolder data;
+    fs::path inbox = data / "inbox", reading = inbox / PushInbox::kReadingFolder;
+    WriteFile(reading / "crashed.json", R"({"body": "being read when the game stopped"})");
+    WriteFile(inbox / "next.json", R"({"body": "next"})");
+
+    LocalPushService push(data.str());
+    std::vector<std::string> got;
+    push.callbacks.received = [&](const PushNotification& n) { got.push_back(n.body); };
+    push.Start(PushSetup{});
+    ::testing::internal::CaptureStderr();
+    push.Tick(0.016f);
+    WriteFile(inbox / "later.json", R"({"body": "later"})");
+    push.Tick(1);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, (std::vector<std::string>{"next", "later"}));
+    EXPECT_EQ(ReadFile(inbox / "rejected" / "crashed.json"),
+              R"({"body": "being read when the game stopped"})");
+    EXPECT_TRUE(fs::is_empty(reading));
+    ASSERT_EQ(Lines(log).size(), 1u) << log;
+    EXPECT_NE(log.find("crashed.json was being read when the game last stopped"), std::string::npos) << log;
 }
 
 TEST(LocalPushInbox, KeepsTheInstallationAndItsTagsAcrossRunsAndStartsAfreshFromADamagedFile) {
