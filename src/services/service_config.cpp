@@ -13,6 +13,9 @@ namespace {
 
 using nlohmann::json;
 
+// Longer than any address, key or id the services take; a value past it is a damaged file.
+constexpr std::size_t kMaxTextBytes = 2048;
+
 bool IsHex(std::string_view s, bool upper) {
     for (char c : s) {
         bool digit = c >= '0' && c <= '9';
@@ -68,8 +71,13 @@ struct Reader {
             return {};
         }
         std::string value = node->get<std::string>();
+        if (value.size() > kMaxTextBytes) {
+            Warn(path, "is longer than " + std::to_string(kMaxTextBytes) + " bytes; it is left empty");
+            return {};
+        }
         if (!valid(value)) {
-            Warn(path, std::string("is not ") + std::string(form) + ": \"" + value + "\"");
+            Warn(path,
+                 std::string("is not ") + std::string(form) + ": \"" + EscapeForMessage(value, 100) + "\"");
             return {};
         }
         return value;
@@ -87,7 +95,10 @@ struct Reader {
             return out;
         }
         for (const json& item : *node) {
-            if (item.is_string() && valid(item.get<std::string>()))
+            if (item.is_string() && item.get_ref<const std::string&>().size() > kMaxTextBytes)
+                Warn(path,
+                     "has an entry longer than " + std::to_string(kMaxTextBytes) + " bytes; it is left out");
+            else if (item.is_string() && valid(item.get<std::string>()))
                 out.push_back(item.get<std::string>());
             else
                 Warn(path, std::string("has an entry that is not ") + std::string(form));
@@ -127,6 +138,39 @@ bool IsNativeTestDevice(const std::string& v) {
     return v == "SIMULATOR" || (v.size() == 32 && IsHex(v, true));
 }
 
+bool IsAsciiLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The support address becomes the support mail's mailto: link, so it must be one bare mailbox,
+// local@domain, and nothing a mail program could read as more of the link: no "?", "&", "#" or
+// "%" (headers such as cc and bcc), no spaces, quotes, angle brackets or control characters.
+bool IsMailbox(const std::string& v) {
+    const std::size_t at = v.find('@');
+    if (v.size() > 254 || at == std::string::npos || v.find('@', at + 1) != std::string::npos) return false;
+    const std::string_view local = std::string_view(v).substr(0, at);
+    const std::string_view domain = std::string_view(v).substr(at + 1);
+    if (local.empty() || local.size() > 64 || local.front() == '.' || local.back() == '.' ||
+        local.find("..") != std::string_view::npos)
+        return false;
+    for (char c : local)
+        if (!IsAsciiLetterOrDigit(c) && std::string_view(".!$*+-/=^_{|}~").find(c) == std::string_view::npos)
+            return false;
+    // Labels of letters, digits and inner hyphens, at least two of them.
+    if (domain.size() > 253 || domain.find('.') == std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= domain.size()) {
+        std::size_t dot = domain.find('.', start);
+        std::string_view label = domain.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        for (char c : label)
+            if (!IsAsciiLetterOrDigit(c) && c != '-') return false;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 ServiceConfig ServiceConfig::Parse(std::string_view text, std::string_view source) {
@@ -143,8 +187,8 @@ ServiceConfig ServiceConfig::Parse(std::string_view text, std::string_view sourc
     c.storeLink = r.Text("storeLink", IsAddress, "an http(s) address");
     c.privacyPolicy = r.Text("privacyPolicy", IsAddress, "an http(s) address");
     c.termsOfService = r.Text("termsOfService", IsAddress, "an http(s) address");
-    c.supportMail = r.Text(
-        "supportMail", [](const std::string& v) { return v.find('@') != std::string::npos; }, "a mailbox");
+    c.supportMail = r.Text("supportMail", IsMailbox,
+                           "one mailbox, local@domain, without ?, &, #, %, spaces, quotes or <>");
     c.reefstackPage = r.Text("crossPromotion.reefstack", IsAddress, "an http(s) address");
     c.mareviaPage = r.Text("crossPromotion.marevia", IsAddress, "an http(s) address");
     c.adSdkKey = r.Text("ads.sdkKey", IsSdkKey, "86 letters, digits, '_' or '-'");

@@ -28,8 +28,9 @@ struct ServiceConfig {
     std::string pushApplicationId;
     std::string analyticsKey;
 
-    // Reads the values from JSON text; a value of the wrong type or form is reported and left
-    // empty. `source` names the text in messages.
+    // Reads the values from JSON text; a value of the wrong type or form, or longer than 2048
+    // bytes, is reported and left empty. The support address is one bare mailbox (local@domain)
+    // or none. `source` names the text in messages.
     static ServiceConfig Parse(std::string_view json, std::string_view source);
     // Reads the build's file (once; later calls return the same values).
     static const ServiceConfig& Get();
