@@ -1,11 +1,13 @@
 #include "services/service_config.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/json_text.h"
 #include "platform/log.h"
+#include "platform/os.h"
 
 namespace numivo {
 
@@ -207,17 +209,43 @@ ServiceConfig ServiceConfig::Parse(std::string_view text, std::string_view sourc
     return c;
 }
 
+std::vector<std::string> ServiceConfig::Places(const std::string& programFolder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> places;
+    if (!programFolder.empty()) {
+        const fs::path folder(programFolder);
+        places.push_back((folder / "config" / kFileName).string());
+        places.push_back(
+            (folder / ".." / "share" / "numivo" / "config" / kFileName).lexically_normal().string());
+    }
+    // Only the build tree's own programs may read the source tree: a program copied or installed
+    // elsewhere has its file next to it, or none.
+    std::error_code ec;
+    if (programFolder.empty() || fs::equivalent(programFolder, NUMIVO_BUILD_FOLDER, ec))
+        places.push_back(NUMIVO_SOURCE_CONFIG_FILE);
+    return places;
+}
+
 const ServiceConfig& ServiceConfig::Get() {
     static const ServiceConfig config = [] {
-        std::ifstream in(NUMIVO_CONFIG_FILE);
-        if (!in) {
-            LogError(std::string("cannot read ") + NUMIVO_CONFIG_FILE +
-                     "; the outside services run without their settings");
-            return ServiceConfig{};
+        const std::vector<std::string> places = Places(ProgramFolder());
+        for (const std::string& place : places) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(place, ec)) continue;
+            std::ifstream in(place, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (!in) {
+                LogError("cannot read " + place + "; the outside services run without their settings");
+                return ServiceConfig{};
+            }
+            return Parse(text.str(), place);
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        return Parse(text.str(), NUMIVO_CONFIG_FILE);
+        std::string looked;
+        for (const std::string& place : places) looked += (looked.empty() ? "" : ", ") + place;
+        LogWarning(std::string("no ") + kFileName + " (looked for " + looked +
+                   "); the outside services run with the built-in defaults");
+        return ServiceConfig{};
     }();
     return config;
 }
