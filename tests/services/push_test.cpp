@@ -145,6 +145,18 @@ TEST(PushRules, EachPushIsDroppedClearedOrShownByItsTypeVersionAndThePendingPush
     }
 }
 
+// The reason goes into the push log line: the sender's type in it cannot command a terminal.
+TEST(PushRules, AnUnknownTypeIsQuotedEscapedAndShort) {
+    MemoryPreferenceStore store;
+    PushRecord record(store);
+    const json data{{"type", "\x1b]0;owned\x07" + std::string(500, 'x')}};
+    PushTaken taken = TakePush(record, "Hi", &data);
+    EXPECT_EQ(taken.outcome, Outcome::Cleared);
+    EXPECT_EQ(taken.why.rfind("its type \"\\x1b]0;owned\\x07xxx", 0), 0u) << taken.why;
+    EXPECT_EQ(taken.why.find('\x1b'), std::string::npos);
+    EXPECT_LT(taken.why.size(), 150u);
+}
+
 TEST(PushRecordStore, KeepsThePendingPushEncryptedAndSurvivesAnUnreadableEntry) {
     MemoryPreferenceStore store;
     PushRecord record(store);
