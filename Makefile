@@ -44,15 +44,20 @@ screens: build-release
 # what it finds goes to build/fuzz/corpus/NAME, a crashing input to build/fuzz/artifacts/NAME.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := decrypt game_data record_data push_payload inbox_file
+# A target's own libFuzzer options. The inbox takes files of up to 64 KB (PushInbox::kMaxFileBytes):
+# its inputs must reach past that, where libFuzzer would stop at its largest seed (or 4 KB).
+FUZZ_OPTIONS_inbox_file := -max_len=65600
 fuzz:
 	@bash scripts/setup.sh --fuzz
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 '-DCMAKE_CXX_FLAGS_DEBUG=-g -O1' \
 	  -DNUMIVO_SANITIZE=ON -DNUMIVO_FUZZ=ON -DNUMIVO_BUILD_TESTS=OFF -DNUMIVO_BUILD_BENCH=OFF
 	cmake --build build/fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
-	@for t in $(FUZZ_TARGETS); do \
+	@$(foreach t,$(FUZZ_TARGETS),options_$(t)='$(FUZZ_OPTIONS_$(t))';) \
+	for t in $(FUZZ_TARGETS); do \
+	  eval "options=\"\$$options_$$t\""; \
 	  mkdir -p build/fuzz/corpus/$$t build/fuzz/artifacts/$$t; \
-	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
-	  build/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s $$options"; \
+	  build/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$options \
 	    -artifact_prefix=build/fuzz/artifacts/$$t/ build/fuzz/corpus/$$t fuzz/corpus/$$t \
 	    > build/fuzz/$$t.log 2>&1 || { tail -n 40 build/fuzz/$$t.log; echo "fuzz: $$t failed"; exit 1; }; \
 	  grep -E '^Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' build/fuzz/$$t.log; \

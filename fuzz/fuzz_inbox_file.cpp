@@ -1,6 +1,6 @@
 // Fuzzes the push inbox with arbitrary file contents: the input is written as one message file
-// into a private inbox folder and taken. Nothing crashes; the file always leaves the inbox,
-// either taken as exactly the message ParseInboxMessage reads (its body UTF-8, its data an
+// into a private inbox folder and taken. Nothing crashes; the file always leaves the inbox and its
+// working folder, either taken as exactly the message ParseInboxMessage reads (its body UTF-8, its data an
 // object) or, when that reads none or the file is too large, moved unchanged into the rejected
 // folder. An accepted message written back in
 // the inbox format reads the same.
@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PushInbox inbox(Folder().string());
     std::vector<InboxMessage> taken = inbox.Take();
     FUZZ_CHECK(!fs::exists(file));
+    FUZZ_CHECK(fs::is_empty(Folder() / PushInbox::kReadingFolder));
 
     if (parsed) {
         FUZZ_CHECK(why.empty());

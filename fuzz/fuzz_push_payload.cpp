@@ -11,6 +11,7 @@
 
 #include "data/enc_dec.h"
 #include "fuzz_check.h"
+#include "platform/json_text.h"
 #include "services/push_payload.h"
 
 using namespace numivo;
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string message = rest.substr(0, cut);
     std::string dataText = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
 
-    nlohmann::json additional = nlohmann::json::parse(dataText, nullptr, false);
+    nlohmann::json additional = ParseOutsideJson<nlohmann::json>(dataText);
     if (additional.is_discarded())
         additional = IsValidUtf8(dataText) ? nlohmann::json(dataText) : nlohmann::json();
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,9 +15,15 @@
 #include "app/push_commands.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/time.h"
 
 namespace numivo {
+
+namespace {
+// An error line names a whole line of the script at most, however long the script's line.
+constexpr std::size_t kMaxMessageBytes = 1000;
+}  // namespace
 
 std::string ScriptArgs::Rest(std::size_t skip) const {
     // Walk past `skip` words of the raw text, keeping the spacing of what follows.
@@ -238,7 +245,9 @@ int ScriptRunner::Run(std::istream& in, const std::string& sourceName) {
         ++number;
         LineResult r = RunLine(line);
         if (r.status == Status::Error) {
-            std::cerr << sourceName << ":" << number << ": " << r.message << '\n';
+            // The message quotes the script, which may hold anything: a terminal gets no command.
+            std::cerr << EscapeForMessage(sourceName) << ":" << number << ": "
+                      << EscapeForMessage(r.message, kMaxMessageBytes) << '\n';
             return 2;
         }
         if (r.status == Status::Quit) break;
@@ -247,9 +256,16 @@ int ScriptRunner::Run(std::istream& in, const std::string& sourceName) {
 }
 
 int ScriptRunner::RunFile(const std::string& path) {
+    // A folder opens as a stream that reads nothing, which would pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::cerr << "numivo: the script '" << EscapeForMessage(path)
+                  << "' is a folder, not a file of commands\n";
+        return 2;
+    }
     std::ifstream in(path);
     if (!in) {
-        std::cerr << "numivo: cannot read the script '" << path << "'\n";
+        std::cerr << "numivo: cannot read the script '" << EscapeForMessage(path) << "'\n";
         return 2;
     }
     return Run(in, path);

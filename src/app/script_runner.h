@@ -65,8 +65,10 @@ public:
     // Runs one line; comments and blank lines do nothing.
     LineResult RunLine(std::string_view line);
     // Runs a whole script; returns the exit status: 0 when it ends or quits, 2 on a bad line
-    // (with "FILE:LINE: message" on standard error).
+    // (with "FILE:LINE: message" on standard error, the script's control characters written as
+    // escapes such as \x1b).
     int Run(std::istream& in, const std::string& sourceName);
+    // Runs the script in a file; 2 with a message when it is a folder or cannot be read.
     int RunFile(const std::string& path);
 
     // Helpers for commands.

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "data/enc_dec.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -57,14 +58,11 @@ StoredJson ReadEncryptedJson(const PreferenceStore& store, std::string_view key)
     r.status = text.status;
     r.why = std::move(text.why);
     if (text.status != StoredText::Status::Read) return r;
-    try {
-        r.value = nlohmann::ordered_json::parse(text.text, nullptr, /*allow_exceptions=*/false);
-    } catch (const std::exception&) {
-        r.value = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
-    }
+    std::string problem;
+    r.value = ParseOutsideJson<nlohmann::ordered_json>(text.text, &problem);
     if (r.value.is_discarded()) {
         r.status = StoredText::Status::Unreadable;
-        r.why = "its text is not JSON";
+        r.why = "its text " + problem;
         r.value = nullptr;
     }
     return r;

@@ -1,11 +1,13 @@
 // Reading and writing the records that live in the preference store as encrypted JSON text, and
 // what happens when one cannot be read. A stored value that is not valid Base64, fails the
-// cipher's padding check, is not UTF-8, is not JSON, or is JSON of the wrong shape must never
-// stop the game: the loader goes on with the value it would have without the key, but first the
-// stored text is copied unchanged to a backup key ("data" -> "data.unreadable"), so whatever the
-// player had can still be recovered, and one line on standard error names the key.
+// cipher's padding check, is not UTF-8, is not JSON (or nests deeper than kMaxJsonDepth), or is
+// JSON of the wrong shape must never stop the game: the loader goes on with the value it would
+// have without the key, but first the stored text is copied unchanged to a backup key ("data" ->
+// "data.unreadable"), so whatever the player had can still be recovered, and one line on standard
+// error names the key.
 //
-// Depends on EncDec (enc_dec.h), the platform's PreferenceStore and log, and nlohmann/json.
+// Depends on EncDec (enc_dec.h), the platform's PreferenceStore, outside JSON (json_text.h) and log,
+// and nlohmann/json.
 #pragma once
 
 #include <string>

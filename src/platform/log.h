@@ -3,6 +3,7 @@
 // fails loudly; a release build logs them and carries on.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,13 @@ void Log(LogLevel level, std::string_view message);
 inline void LogInfo(std::string_view m) { Log(LogLevel::Info, m); }
 inline void LogWarning(std::string_view m) { Log(LogLevel::Warning, m); }
 inline void LogError(std::string_view m) { Log(LogLevel::Error, m); }
+
+// Text from outside the program (a script's line, a file's name, a value read from a file) as a
+// message may quote it: control characters, the characters that turn the direction of text and
+// bytes that are not UTF-8 are written as escapes ("\t", "\x1b", "\u202e"), so the message stays
+// one line and a terminal is never handed a command. Past maxBytes of the result the text is cut
+// off and ends with "...".
+std::string EscapeForMessage(std::string_view text, std::size_t maxBytes = 200);
 
 // Silences Info lines (the headless runner keeps its output for the script's own results).
 void SetLogQuiet(bool quiet);

@@ -138,6 +138,11 @@ private:
     std::string cachePath_;
 };
 
+// The folder of the running program's own executable file (links resolved, no separator at the
+// end), where files shipped with the program are found whatever the working folder; empty when
+// the system cannot tell. Needs no SDL_Init.
+std::string ProgramFolder();
+
 // The executable file of a program by its bare name in a PATH-style list of folders; nullopt when
 // there is none. Only absolute folders count (an empty or relative entry would be the working
 // folder, and nothing is ever run from there), and a name with a slash is refused.

@@ -146,6 +146,15 @@ std::optional<std::string> FindProgramOnPath(std::string_view program, std::stri
     return std::nullopt;
 }
 
+std::string ProgramFolder() {
+    // SDL reads /proc/self/exe on Linux, and knows the other systems' ways.
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string folder = StripTrailingSeparators(base);
+    SDL_free(base);
+    return folder;
+}
+
 DesktopOsServices::DesktopOsServices(std::string dataFolder) {
     if (!dataFolder.empty()) {
         // A folder of the game's own: the user's data folder is not even made.

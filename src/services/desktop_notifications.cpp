@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/os.h"
 
@@ -142,9 +143,10 @@ std::string DesktopNotifications::ToJson(const std::vector<ScheduledNotification
 
 std::optional<std::vector<ScheduledNotification>> DesktopNotifications::FromJson(std::string_view text,
                                                                                  std::string& error) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    std::string problem;
+    json doc = ParseOutsideJson<json>(text, &problem);
     if (doc.is_discarded()) {
-        error = "not JSON";
+        error = "it " + problem;
         return std::nullopt;
     }
     if (!doc.is_object() || !doc.contains("scheduled") || !doc["scheduled"].is_array()) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace numivo {
@@ -40,7 +41,7 @@ void LocalPushService::Load() {
     std::ifstream in(stateFile_, std::ios::binary);
     if (!in) return;  // the first start
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = ParseOutsideJson<nlohmann::json>(text);
     bool good = j.is_object() && j.value("userId", nlohmann::json()).is_string() &&
                 j.value("subscribed", nlohmann::json()).is_boolean() &&
                 j.value("tags", nlohmann::json()).is_object();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/dropped_file.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace numivo {
@@ -16,8 +16,9 @@ std::optional<InboxMessage> ParseInboxMessage(std::string_view text, std::string
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
-    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) return fail("it is not JSON text");
+    std::string problem;
+    nlohmann::json j = ParseOutsideJson<nlohmann::json>(text, &problem);
+    if (j.is_discarded()) return fail("it " + problem);
     if (!j.is_object()) return fail(std::string("it is a JSON ") + j.type_name() + ", not an object");
     InboxMessage m;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -57,67 +58,116 @@ std::vector<InboxMessage> PushInbox::Take() {
         }
         return taken;
     }
-    std::vector<std::pair<std::string, std::string>> files;  // name, path
+    if (!ReadingFolderReady()) return taken;
+    if (!leftoversChecked_) {
+        leftoversChecked_ = true;
+        SetAsideLeftovers();
+    }
+    // Names only: what each entry is gets decided once it is out of the inbox.
+    std::vector<std::string> names;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
         std::string name = it->path().filename().string();
         if (name.size() <= 5 || name.front() == '.' || name.compare(name.size() - 5, 5, ".json") != 0)
             continue;
         if (stuck_.count(name)) continue;
-        files.emplace_back(name, it->path().string());
+        names.push_back(std::move(name));
     }
-    std::sort(files.begin(), files.end());
-    for (const auto& [name, path] : files) {
-        std::error_code sizeEc;
-        auto size = fs::file_size(path, sizeEc);
-        if (sizeEc) continue;  // gone since the listing
-        if (size > kMaxFileBytes) {
-            Reject(path, name, "it is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    std::sort(names.begin(), names.end());
+    const fs::path reading = fs::path(folder_) / kReadingFolder;
+    for (const std::string& name : names) {
+        const fs::path working = reading / name;
+        std::error_code moveEc;
+        if (fs::exists(fs::symlink_status(working, moveEc))) {
+            // A file of that name was left there and could not be moved aside: never replace it.
+            stuck_.insert(name);
+            LogWarning("push inbox: " + EscapeForMessage(name) +
+                       " waits: a file of the same name is still in " + reading.string());
             continue;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            Reject(path, name, "it cannot be read");
+        moveEc.clear();
+        fs::rename(fs::path(folder_) / name, working, moveEc);
+        if (moveEc == std::errc::no_such_file_or_directory) continue;  // gone since the listing
+        if (moveEc) {
+            // Read in place, a file that brings the game down would do so at every start.
+            stuck_.insert(name);
+            LogWarning("push inbox: " + EscapeForMessage(name) + " cannot be taken out of the inbox (" +
+                       moveEc.message() + "); it is skipped");
             continue;
         }
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
+        DroppedFile file = ReadDroppedFile(reading.string(), name, kMaxFileBytes);
+        if (file.status == DroppedFile::Status::Missing) continue;
+        if (file.status != DroppedFile::Status::Read) {
+            Reject(working.string(), name, "is not a message (" + file.why + ")");
+            continue;
+        }
         std::string why;
-        std::optional<InboxMessage> message = ParseInboxMessage(text, &why);
+        std::optional<InboxMessage> message = ParseInboxMessage(file.bytes, &why);
         if (!message) {
-            Reject(path, name, why);
+            Reject(working.string(), name, "is not a message (" + why + ")");
             continue;
         }
         std::error_code rmEc;
-        fs::remove(path, rmEc);
+        fs::remove(working, rmEc);
         if (rmEc) {
-            // Taken once only: a message that stayed in the folder would arrive again every poll.
-            stuck_.insert(name);
-            LogWarning("push inbox: " + name + " cannot be removed (" + rmEc.message() +
-                       "); it is taken once");
+            // Taken once only: the next start finds it in the working folder and sets it aside.
+            LogWarning("push inbox: " + EscapeForMessage(name) + " cannot be removed from " +
+                       reading.string() + " (" + rmEc.message() + "); it is taken once");
         }
         taken.push_back(std::move(*message));
     }
     return taken;
 }
 
-void PushInbox::Reject(const std::string& path, const std::string& name, const std::string& why) {
+bool PushInbox::ReadingFolderReady() {
+    const fs::path reading = fs::path(folder_) / kReadingFolder;
     std::error_code ec;
-    fs::path rejected = fs::path(folder_) / kRejectedFolder;
-    fs::create_directories(rejected, ec);
+    const fs::file_type type = fs::symlink_status(reading, ec).type();
+    if (type == fs::file_type::directory) return true;
+    if (type == fs::file_type::not_found && fs::create_directory(reading, ec) && !ec) return true;
+    if (!readingReported_) {
+        readingReported_ = true;
+        // A link there would lead the inbox's files somewhere else.
+        LogWarning("the push inbox's working folder " + reading.string() +
+                   (ec ? " cannot be made (" + ec.message() + ")" : " is not a folder of its own") +
+                   "; no messages arrive");
+    }
+    return false;
+}
+
+void PushInbox::SetAsideLeftovers() {
+    const fs::path reading = fs::path(folder_) / kReadingFolder;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(reading, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        Reject((reading / name).string(), name,
+               "was being read when the game last stopped; it is not read again");
+}
+
+void PushInbox::Reject(const std::string& path, const std::string& name, const std::string& what) {
+    const std::string head = "push inbox: " + EscapeForMessage(name) + " " + what;
+    // It stays in the working folder when it cannot be moved, out of the inbox; a file of the
+    // same name then waits (see Take).
+    auto stays = [&](const std::string& why) {
+        LogWarning(head + ", and it cannot be moved aside (" + why + "); it stays in " +
+                   EscapeForMessage(path, 400));
+    };
+    std::error_code ec;
+    const fs::path rejected = fs::path(folder_) / kRejectedFolder;
+    if (fs::symlink_status(rejected, ec).type() == fs::file_type::not_found)
+        fs::create_directory(rejected, ec);
+    // A link there would carry the inbox's files somewhere else.
+    if (fs::symlink_status(rejected, ec).type() != fs::file_type::directory)
+        return stays(rejected.string() + " is not a folder of its own");
     fs::path target = rejected / name;
-    for (int i = 2; fs::exists(target, ec) && i < 1000; ++i)
+    for (int i = 2; fs::exists(fs::symlink_status(target, ec)) && i < 1000; ++i)
         target = rejected / (name + "." + std::to_string(i));
     ec.clear();
     fs::rename(path, target, ec);
-    if (!ec) {
-        LogWarning("push inbox: " + name + " is not a message (" + why + "); moved to " + target.string());
-        return;
-    }
-    stuck_.insert(name);
-    LogWarning("push inbox: " + name + " is not a message (" + why + ") and cannot be moved aside (" +
-               ec.message() + "); it is skipped");
+    if (ec) return stays(ec.message());
+    LogWarning(head + "; moved to " + EscapeForMessage(target.string(), 400));
 }
 
 }  // namespace numivo

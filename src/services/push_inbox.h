@@ -10,10 +10,15 @@
 //           list, false when it arrived while the game was in front
 //
 // Only files named *.json are taken (write another name and rename it, so a file is never taken
-// half written), in order of their names, and each is removed once read. A file that is not a
-// message of this form is moved to the folder's "rejected" subfolder with one warning line.
+// half written), in order of their names. Each is first moved out of the inbox into its working
+// folder (".reading") and only then read, and removed once read: a file that brought the game
+// down while it was read is found there at the next start and moved aside unread, so it cannot
+// bring down every start after it. Only regular files are read, never through a symbolic link
+// (dropped_file.h); a link, a folder, a named pipe or a device named *.json is moved aside
+// unread. A file that is not a message of this form, or not a regular file, is moved to the
+// folder's "rejected" subfolder with one warning line.
 //
-// Depends on nlohmann/json, std::filesystem and the platform's log.
+// Depends on nlohmann/json, std::filesystem and the platform's outside JSON, dropped files and log.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +45,9 @@ public:
     // Files larger than this are not messages (a push body is a line or two).
     static constexpr std::size_t kMaxFileBytes = 64 * 1024;
     static constexpr const char* kRejectedFolder = "rejected";
+    // Where a file waits while it is read; what is found there at start was being read when the
+    // game stopped.
+    static constexpr const char* kReadingFolder = ".reading";
 
     // The folder is made on first use when it is missing.
     explicit PushInbox(std::string folder) : folder_(std::move(folder)) {}
@@ -49,9 +57,15 @@ public:
     std::vector<InboxMessage> Take();
 
 private:
-    void Reject(const std::string& path, const std::string& name, const std::string& why);
+    bool ReadingFolderReady();
+    void SetAsideLeftovers();
+    // Moves the file at path (in the working folder) to the rejected folder; `what` is the
+    // sentence that says why, after the file's name.
+    void Reject(const std::string& path, const std::string& name, const std::string& what);
     std::string folder_;
     bool folderReported_ = false;
+    bool readingReported_ = false;
+    bool leftoversChecked_ = false;
     // Files that could be neither removed nor moved aside: skipped, so they are reported once.
     std::set<std::string> stuck_;
 };

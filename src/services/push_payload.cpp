@@ -4,6 +4,7 @@
 
 #include "data/enc_dec.h"
 #include "data/stored_record.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 
 namespace numivo {
@@ -123,8 +124,10 @@ PushTaken TakePush(PushRecord& record, std::string_view message, const nlohmann:
     } else {
         record.Clear();
         taken.outcome = PushTaken::Outcome::Cleared;
-        taken.why = data->type.empty() ? "it has no type"
-                                       : "its type \"" + data->type + "\" is not one the game shows";
+        // The sender's text goes into the push log: escaped, so it cannot command a terminal.
+        taken.why = data->type.empty()
+                        ? "it has no type"
+                        : "its type \"" + EscapeForMessage(data->type, 60) + "\" is not one the game shows";
     }
     return taken;
 }

@@ -1,16 +1,22 @@
 #include "services/service_config.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
+#include "platform/os.h"
 
 namespace numivo {
 
 namespace {
 
 using nlohmann::json;
+
+// Longer than any address, key or id the services take; a value past it is a damaged file.
+constexpr std::size_t kMaxTextBytes = 2048;
 
 bool IsHex(std::string_view s, bool upper) {
     for (char c : s) {
@@ -67,8 +73,13 @@ struct Reader {
             return {};
         }
         std::string value = node->get<std::string>();
+        if (value.size() > kMaxTextBytes) {
+            Warn(path, "is longer than " + std::to_string(kMaxTextBytes) + " bytes; it is left empty");
+            return {};
+        }
         if (!valid(value)) {
-            Warn(path, std::string("is not ") + std::string(form) + ": \"" + value + "\"");
+            Warn(path,
+                 std::string("is not ") + std::string(form) + ": \"" + EscapeForMessage(value, 100) + "\"");
             return {};
         }
         return value;
@@ -86,7 +97,10 @@ struct Reader {
             return out;
         }
         for (const json& item : *node) {
-            if (item.is_string() && valid(item.get<std::string>()))
+            if (item.is_string() && item.get_ref<const std::string&>().size() > kMaxTextBytes)
+                Warn(path,
+                     "has an entry longer than " + std::to_string(kMaxTextBytes) + " bytes; it is left out");
+            else if (item.is_string() && valid(item.get<std::string>()))
                 out.push_back(item.get<std::string>());
             else
                 Warn(path, std::string("has an entry that is not ") + std::string(form));
@@ -126,22 +140,57 @@ bool IsNativeTestDevice(const std::string& v) {
     return v == "SIMULATOR" || (v.size() == 32 && IsHex(v, true));
 }
 
+bool IsAsciiLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The support address becomes the support mail's mailto: link, so it must be one bare mailbox,
+// local@domain, and nothing a mail program could read as more of the link: no "?", "&", "#" or
+// "%" (headers such as cc and bcc), no spaces, quotes, angle brackets or control characters.
+bool IsMailbox(const std::string& v) {
+    const std::size_t at = v.find('@');
+    if (v.size() > 254 || at == std::string::npos || v.find('@', at + 1) != std::string::npos) return false;
+    const std::string_view local = std::string_view(v).substr(0, at);
+    const std::string_view domain = std::string_view(v).substr(at + 1);
+    if (local.empty() || local.size() > 64 || local.front() == '.' || local.back() == '.' ||
+        local.find("..") != std::string_view::npos)
+        return false;
+    for (char c : local)
+        if (!IsAsciiLetterOrDigit(c) && std::string_view(".!$*+-/=^_{|}~").find(c) == std::string_view::npos)
+            return false;
+    // Labels of letters, digits and inner hyphens, at least two of them.
+    if (domain.size() > 253 || domain.find('.') == std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= domain.size()) {
+        std::size_t dot = domain.find('.', start);
+        std::string_view label = domain.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        for (char c : label)
+            if (!IsAsciiLetterOrDigit(c) && c != '-') return false;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 ServiceConfig ServiceConfig::Parse(std::string_view text, std::string_view source) {
     ServiceConfig c;
-    json root = json::parse(text, nullptr, false);
+    std::string problem;
+    json root = ParseOutsideJson<json>(text, &problem);
     if (root.is_discarded() || !root.is_object()) {
-        LogError(std::string(source) +
-                 ": not a JSON object; the outside services run without their settings");
+        // Too deep is worth naming: the text may look like the settings' object at a glance.
+        const std::string what = JsonNestsWithin(text) ? "not a JSON object" : "it " + problem;
+        LogError(std::string(source) + ": " + what + "; the outside services run without their settings");
         return c;
     }
     Reader r{root, source};
     c.storeLink = r.Text("storeLink", IsAddress, "an http(s) address");
     c.privacyPolicy = r.Text("privacyPolicy", IsAddress, "an http(s) address");
     c.termsOfService = r.Text("termsOfService", IsAddress, "an http(s) address");
-    c.supportMail = r.Text(
-        "supportMail", [](const std::string& v) { return v.find('@') != std::string::npos; }, "a mailbox");
+    c.supportMail = r.Text("supportMail", IsMailbox,
+                           "one mailbox, local@domain, without ?, &, #, %, spaces, quotes or <>");
     c.reefstackPage = r.Text("crossPromotion.reefstack", IsAddress, "an http(s) address");
     c.mareviaPage = r.Text("crossPromotion.marevia", IsAddress, "an http(s) address");
     c.adSdkKey = r.Text("ads.sdkKey", IsSdkKey, "86 letters, digits, '_' or '-'");
@@ -160,17 +209,43 @@ ServiceConfig ServiceConfig::Parse(std::string_view text, std::string_view sourc
     return c;
 }
 
+std::vector<std::string> ServiceConfig::Places(const std::string& programFolder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> places;
+    if (!programFolder.empty()) {
+        const fs::path folder(programFolder);
+        places.push_back((folder / "config" / kFileName).string());
+        places.push_back(
+            (folder / ".." / "share" / "numivo" / "config" / kFileName).lexically_normal().string());
+    }
+    // Only the build tree's own programs may read the source tree: a program copied or installed
+    // elsewhere has its file next to it, or none.
+    std::error_code ec;
+    if (programFolder.empty() || fs::equivalent(programFolder, NUMIVO_BUILD_FOLDER, ec))
+        places.push_back(NUMIVO_SOURCE_CONFIG_FILE);
+    return places;
+}
+
 const ServiceConfig& ServiceConfig::Get() {
     static const ServiceConfig config = [] {
-        std::ifstream in(NUMIVO_CONFIG_FILE);
-        if (!in) {
-            LogError(std::string("cannot read ") + NUMIVO_CONFIG_FILE +
-                     "; the outside services run without their settings");
-            return ServiceConfig{};
+        const std::vector<std::string> places = Places(ProgramFolder());
+        for (const std::string& place : places) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(place, ec)) continue;
+            std::ifstream in(place, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (!in) {
+                LogError("cannot read " + place + "; the outside services run without their settings");
+                return ServiceConfig{};
+            }
+            return Parse(text.str(), place);
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        return Parse(text.str(), NUMIVO_CONFIG_FILE);
+        std::string looked;
+        for (const std::string& place : places) looked += (looked.empty() ? "" : ", ") + place;
+        LogWarning(std::string("no ") + kFileName + " (looked for " + looked +
+                   "); the outside services run with the built-in defaults");
+        return ServiceConfig{};
     }();
     return config;
 }

@@ -113,7 +113,7 @@ std::string TitleUI::SupportMailText() const {
 }
 
 std::string TitleUI::SupportMailLink() const {
-    return "mailto:" + supportMail + "?subject=" + EscapeURL("[Numivo]") +
+    return "mailto:" + EscapeMailAddress(supportMail) + "?subject=" + EscapeURL("[Numivo]") +
            "&body=" + EscapeURL(SupportMailText());
 }
 
@@ -145,6 +145,24 @@ void TitleUI::ShowSupportPanel(Opening opening) {
     UIExtension::ActivateUI(panel->gameObject(), opening);
     panel->Init(supportMail, SupportMailText());
     titleUIActivate = false;
+}
+
+std::string TitleUI::EscapeMailAddress(const std::string& address) {
+    // Whatever the address holds, it stays the link's address: a "?" or "&" in it must never start
+    // headers of the link (cc, bcc), so everything but letters, digits and ".-_+@" is encoded.
+    std::string out;
+    out.reserve(address.size() * 3);
+    for (unsigned char c : address) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+            c == '-' || c == '_' || c == '+' || c == '@') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
 }
 
 std::string TitleUI::EscapeURL(const std::string& url) {

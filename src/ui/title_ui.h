@@ -62,6 +62,8 @@ public:
     void Record();
     void CS();
     static std::string EscapeURL(const std::string& url);
+    // The support address as the mail link's address, percent-encoded outside its safe letters.
+    static std::string EscapeMailAddress(const std::string& address);
 
     bool TitleUIActivate() const { return titleUIActivate; }
     void TitleUIActivate(bool v);

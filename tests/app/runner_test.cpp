@@ -144,6 +144,55 @@ TEST_F(GameFixture, ScriptExitStatusAndLineNumbers) {
     EXPECT_NE(err.find("bad.txt:3: unknown command 'fly'"), std::string::npos) << err;
 }
 
+// A script's line may hold anything; the error line that quotes it shows its control characters
+// as escapes, so the terminal is given no command and the message stays one line.
+TEST_F(GameFixture, ErrorLinesShowTheScriptsControlCharactersAsEscapes) {
+    struct Case {
+        std::string source, line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"bad.txt", "press \x1b[2JGone", "bad.txt:1: press: no object '\\x1b[2JGone'"},
+        {"bad.txt", "jump\x07", "bad.txt:1: unknown command 'jump\\x07'"},
+        {"bad.txt", "press Tab\tIn\rside", "bad.txt:1: press: no object 'Tab\\tIn\\rside'"},
+        {"bad.txt", "wait \xC2\x9Bxn",
+         "bad.txt:1: wait: expects a number of seconds from 0 to 86400, got '\\u009bxn'"},
+        {"bad\x1b]0;title\x07.txt", "jump", "bad\\x1b]0;title\\x07.txt:1: unknown command 'jump'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::istringstream script(c.line + "\n");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(runner->Run(script, c.source), 2);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, std::string(c.says) + "\n");
+        EXPECT_EQ(std::count_if(err.begin(), err.end(), [](char ch) { return ch >= 0 && ch < 0x20; }), 1)
+            << err;
+    }
+}
+
+// A folder opens as a stream with nothing in it: the run would pass having run nothing.
+TEST_F(GameFixture, AScriptThatIsAFolderOrMissingIsRefused) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("numivo-script-folder-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    struct Case {
+        fs::path path;
+        const char* says;
+    };
+    for (const Case& c : {Case{folder, "' is a folder, not a file of commands"},
+                          Case{folder / "missing.txt", "numivo: cannot read the script '"}}) {
+        SCOPED_TRACE(c.path.string());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(runner->RunFile(c.path.string()), 2);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_NE(err.find(c.path.string()), std::string::npos) << err;
+    }
+    EXPECT_NEAR(Dump()["time"].get<double>(), 0, 1e-9) << "nothing ran";
+    fs::remove_all(folder);
+}
+
 TEST_F(GameFixture, PressGoesThroughThePointerPipeline) {
     Run("frames 1");  // the intro is up: the test button goes above it
     Engine& e = app->engine();

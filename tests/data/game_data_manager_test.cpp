@@ -245,6 +245,9 @@ std::vector<Damage> DamagedValues(const std::string& goodRecord) {
         {"a truncated record", good.substr(0, good.size() / 2 / 4 * 4)},
         {"a truncated record, cut mid-quad", good.substr(0, good.size() - 3)},
         {"a huge text", std::string(1 << 20, 'A')},
+        {"a record nested deeper than 64 levels",
+         EncDec::Encrypt("{\"later\":" + std::string(100, '[') + std::string(100, ']') + "," +
+                         goodRecord.substr(1))},
     };
 }
 

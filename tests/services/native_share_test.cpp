@@ -3,6 +3,10 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
 #include "platform/os.h"
@@ -178,12 +182,103 @@ TEST(ServiceConfig, BadValuesAreLeftEmpty) {
         EXPECT_TRUE((ServiceConfig::Parse(c.json, "test").*c.field).empty()) << c.json;
     ServiceConfig broken = ServiceConfig::Parse("{not json", "test");
     EXPECT_TRUE(broken.storeLink.empty());
+    // Right in every value, but nested deeper than any settings file: not read at all.
+    ::testing::internal::CaptureStderr();
+    ServiceConfig deep = ServiceConfig::Parse(R"({"storeLink": "https://example.org", "later": )" +
+                                                  std::string(100, '[') + std::string(100, ']') + "}",
+                                              "test");
+    const std::string deepLog = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(deep.storeLink.empty());
+    EXPECT_NE(deepLog.find("test: it nests arrays and objects deeper than 64 levels"), std::string::npos)
+        << deepLog;
     ServiceConfig mixed = ServiceConfig::Parse(
         R"({"ads": {"testDeviceIds": ["c48bbf33-feff-9243-a8f5-06b40928b5b7", "nope"],
                     "nativeTestDeviceIds": ["SIMULATOR", "0123456789ABCDEF0123456789ABCDEF", "0123"]}})",
         "test");
     EXPECT_EQ(mixed.testDeviceIds.size(), 1u);
     EXPECT_EQ(mixed.nativeTestDeviceIds.size(), 2u);
+}
+
+// The support address becomes the title's mailto: link: only one bare mailbox is taken, never
+// one that would add headers to the link. A refused one leaves no address, with one warning.
+TEST(ServiceConfig, TheSupportAddressIsOneBareMailboxOrNone) {
+    struct Case {
+        std::string address;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"support@numivo.example.org", true},
+        {"first.last+numivo@mail-1.example.org", true},
+        {"a@b.co", true},
+        {"help@example.org?cc=someone@example.net", false},
+        {"help@example.org&bcc=someone@example.net", false},
+        {"help@example.org#top", false},
+        {"help%40example.org@example.net", false},
+        {"help me@example.org", false},
+        {"\"help\"@example.org", false},
+        {"o'brien@example.org", false},
+        {"<help@example.org>", false},
+        {"help@example.org\r\nBcc: someone@example.net", false},
+        {"help@@example.org", false},
+        {"help@example.org@example.net", false},
+        {"@example.org", false},
+        {"help@", false},
+        {"help@localhost", false},
+        {"help@-example.org", false},
+        {"help@example..org", false},
+        {".help@example.org", false},
+        {"he..lp@example.org", false},
+        {"h\xC3\xA9lp@example.org", false},
+        {std::string(65, 'a') + "@example.org", false},
+        {"help@" + std::string(64, 'a') + ".org", false},
+        {"nobody", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        ::testing::internal::CaptureStderr();
+        ServiceConfig config =
+            ServiceConfig::Parse(nlohmann::json{{"supportMail", c.address}}.dump(), "test");
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(config.supportMail, c.taken ? c.address : "");
+        // (Every other value is missing from this file and has its own line.)
+        std::vector<std::string> said;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("supportMail") != std::string::npos) said.push_back(line);
+        if (c.taken) {
+            EXPECT_TRUE(said.empty()) << log;
+        } else {
+            ASSERT_EQ(said.size(), 1u) << log;
+            EXPECT_EQ(said[0].rfind("numivo: warning: test: supportMail is not one mailbox", 0), 0u)
+                << said[0];
+            EXPECT_EQ(said[0].find('\r'), std::string::npos) << "the value is quoted escaped";
+        }
+    }
+}
+
+// A configuration value past 2048 bytes is a damaged file whatever it starts with: it is left
+// empty (an entry of a list left out) with a warning that does not repeat it.
+TEST(ServiceConfig, OverlongTextsAreLeftEmptyWithAShortWarning) {
+    const std::string longLink = "https://numivo.example.org/" + std::string(4000, 'a');
+    const std::string longId = std::string(3000, 'b');
+    ::testing::internal::CaptureStderr();
+    ServiceConfig config = ServiceConfig::Parse(
+        nlohmann::json{{"storeLink", longLink},
+                       {"privacyPolicy", "https://numivo.example.org/privacy"},
+                       {"ads", {{"testDeviceIds", {"c48bbf33-feff-9243-a8f5-06b40928b5b7", longId}}}}}
+            .dump(),
+        "test");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(config.storeLink, "");
+    EXPECT_EQ(config.privacyPolicy, "https://numivo.example.org/privacy");
+    EXPECT_EQ(config.testDeviceIds, std::vector<std::string>{"c48bbf33-feff-9243-a8f5-06b40928b5b7"});
+    EXPECT_NE(log.find("test: storeLink is longer than 2048 bytes"), std::string::npos) << log;
+    EXPECT_NE(log.find("test: ads.testDeviceIds has an entry longer than 2048 bytes"), std::string::npos)
+        << log;
+    for (std::size_t at = 0, end; at < log.size(); at = end + 1) {
+        end = log.find('\n', at);
+        EXPECT_LT(end - at, 300u) << log.substr(at, 300);
+    }
 }
 
 }  // namespace

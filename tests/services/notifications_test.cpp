@@ -401,6 +401,8 @@ TEST_F(DesktopBackEnd, ADamagedScheduleFileIsReportedAndReplaced) {
         {"no such date",
          R"({"scheduled":[{"id":1,"channel":"c","title":"t","text":"x","next":"2026-02-30T00:00:00"}]})"},
         {"negative repeat", "{\"scheduled\":[{" + entry + ",\"repeat\":-5}]}"},
+        {"nested deeper than 64 levels",
+         "{\"scheduled\":[{" + entry + "}],\"later\":" + std::string(100, '[') + std::string(100, ']') + "}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // preference store, the inbox folder of the desktop's push service, and the whole path in the
 // real scene from a push to the notice screen, the "Allow" tag and the analytics lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -145,6 +146,18 @@ TEST(PushRules, EachPushIsDroppedClearedOrShownByItsTypeVersionAndThePendingPush
     }
 }
 
+// The reason goes into the push log line: the sender's type in it cannot command a terminal.
+TEST(PushRules, AnUnknownTypeIsQuotedEscapedAndShort) {
+    MemoryPreferenceStore store;
+    PushRecord record(store);
+    const json data{{"type", "\x1b]0;owned\x07" + std::string(500, 'x')}};
+    PushTaken taken = TakePush(record, "Hi", &data);
+    EXPECT_EQ(taken.outcome, Outcome::Cleared);
+    EXPECT_EQ(taken.why.rfind("its type \"\\x1b]0;owned\\x07xxx", 0), 0u) << taken.why;
+    EXPECT_EQ(taken.why.find('\x1b'), std::string::npos);
+    EXPECT_LT(taken.why.size(), 150u);
+}
+
 TEST(PushRecordStore, KeepsThePendingPushEncryptedAndSurvivesAnUnreadableEntry) {
     MemoryPreferenceStore store;
     PushRecord record(store);
@@ -256,6 +269,93 @@ TEST(LocalPushInbox, TakesFilesInNameOrderOnceASecondAndMovesBadOnesAside) {
     EXPECT_EQ(ReadFile(inbox / "rejected" / "bad.json.2"), "again");
 }
 
+// 64 KB nested 32,748 levels deep: copying its data once brought the game down at every start.
+TEST(LocalPushInbox, AMessageNestedTooDeepIsRejectedUnchangedAndTheNextOneArrives) {
+    TempFolder data;
+    fs::path inbox = data / "inbox";
+    const std::string deep =
+        R"({"body":"deep","data":{"a":)" + std::string(32'746, '[') + std::string(32'746, ']') + "}}";
+    ASSERT_LE(deep.size(), PushInbox::kMaxFileBytes);
+    WriteFile(inbox / "1-deep.json", deep);
+    WriteFile(inbox / "2-after.json", R"({"body": "after", "data": {"type": "reward", "coin": "5"}})");
+
+    LocalPushService push(data.str());
+    std::vector<std::string> got;
+    push.callbacks.received = [&](const PushNotification& n) { got.push_back(n.body); };
+    push.Start(PushSetup{});
+    ::testing::internal::CaptureStderr();
+    push.Tick(0.016f);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, (std::vector<std::string>{"after"}));
+    EXPECT_FALSE(fs::exists(inbox / "1-deep.json"));
+    EXPECT_EQ(ReadFile(inbox / "rejected" / "1-deep.json"), deep);
+    ASSERT_EQ(Lines(log).size(), 1u) << log;
+    EXPECT_NE(log.find("1-deep.json"), std::string::npos) << log;
+    EXPECT_NE(log.find("deeper than 64 levels"), std::string::npos) << log;
+}
+
+// An entry named *.json that is not a regular file is never read: a link to a message elsewhere
+// does not bring that message in, and a named pipe with no writer cannot hold the game up. Each is
+// moved aside as it is, with one warning.
+TEST(LocalPushInbox, LinksPipesAndFoldersAreMovedAsideUnread) {
+    TempFolder data;
+    fs::path inbox = data / "inbox", elsewhere = data / "elsewhere";
+    const std::string secret = R"({"body": "from outside the inbox"})";
+    WriteFile(elsewhere / "message.json", secret);
+    WriteFile(inbox / "4-file.json", R"({"body": "a file"})");
+    fs::create_symlink(elsewhere / "message.json", inbox / "1-link.json");
+    ASSERT_EQ(::mkfifo((inbox / "2-pipe.json").c_str(), 0600), 0);
+    fs::create_directories(inbox / "3-folder.json");
+
+    LocalPushService push(data.str());
+    std::vector<std::string> got;
+    push.callbacks.received = [&](const PushNotification& n) { got.push_back(n.body); };
+    push.Start(PushSetup{});
+    ::testing::internal::CaptureStderr();
+    push.Tick(0.016f);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, (std::vector<std::string>{"a file"}));
+    EXPECT_EQ(ReadFile(elsewhere / "message.json"), secret);
+    const fs::path rejected = inbox / "rejected";
+    EXPECT_TRUE(fs::is_symlink(rejected / "1-link.json"));
+    EXPECT_EQ(fs::read_symlink(rejected / "1-link.json"), elsewhere / "message.json");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(rejected / "2-pipe.json")));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(rejected / "3-folder.json")));
+    for (const char* name : {"1-link.json", "2-pipe.json", "3-folder.json", "4-file.json"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(inbox / name))) << name;
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 3u) << log;
+    EXPECT_NE(lines[0].find("1-link.json is not a message (it is a symbolic link"), std::string::npos) << log;
+    EXPECT_NE(lines[1].find("2-pipe.json is not a message (it is a named pipe"), std::string::npos) << log;
+    EXPECT_NE(lines[2].find("3-folder.json is not a message (it is a folder"), std::string::npos) << log;
+}
+
+// A file is read only once it is out of the inbox. One that was still being read when the game
+// stopped (it may be what stopped it) is found in the working folder at the next start and moved
+// aside unread, once; the inbox goes on as usual.
+TEST(LocalPushInbox, AFileLeftBeingReadIsMovedAsideUnreadAtTheNextStart) {
+    TempFolder data;
+    fs::path inbox = data / "inbox", reading = inbox / PushInbox::kReadingFolder;
+    WriteFile(reading / "crashed.json", R"({"body": "being read when the game stopped"})");
+    WriteFile(inbox / "next.json", R"({"body": "next"})");
+
+    LocalPushService push(data.str());
+    std::vector<std::string> got;
+    push.callbacks.received = [&](const PushNotification& n) { got.push_back(n.body); };
+    push.Start(PushSetup{});
+    ::testing::internal::CaptureStderr();
+    push.Tick(0.016f);
+    WriteFile(inbox / "later.json", R"({"body": "later"})");
+    push.Tick(1);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, (std::vector<std::string>{"next", "later"}));
+    EXPECT_EQ(ReadFile(inbox / "rejected" / "crashed.json"),
+              R"({"body": "being read when the game stopped"})");
+    EXPECT_TRUE(fs::is_empty(reading));
+    ASSERT_EQ(Lines(log).size(), 1u) << log;
+    EXPECT_NE(log.find("crashed.json was being read when the game last stopped"), std::string::npos) << log;
+}
+
 TEST(LocalPushInbox, KeepsTheInstallationAndItsTagsAcrossRunsAndStartsAfreshFromADamagedFile) {
     TempFolder data;
     std::string id;
@@ -279,6 +379,24 @@ TEST(LocalPushInbox, KeepsTheInstallationAndItsTagsAcrossRunsAndStartsAfreshFrom
     EXPECT_NE(log.find("push_service.json"), std::string::npos) << log;
     push.Start(PushSetup{});
     EXPECT_NE(push.userId(), "");
+    EXPECT_TRUE(push.tags().empty());
+}
+
+// A state file that is right in every field but nests deeper than any the service writes is
+// damaged as well: the service starts as a new installation.
+TEST(LocalPushInbox, AStateFileNestedTooDeepStartsANewInstallation) {
+    TempFolder data;
+    const std::string later = std::string(100, '[') + std::string(100, ']');
+    WriteFile(
+        data / "push_service.json",
+        R"({"userId": "local-0123456789abcdef", "subscribed": true, "tags": {"Allow": "true"}, "later": )" +
+            later + "}");
+    ::testing::internal::CaptureStderr();
+    LocalPushService push(data.str());
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("push_service.json"), std::string::npos) << log;
+    push.Start(PushSetup{});
+    EXPECT_NE(push.userId(), "local-0123456789abcdef");
     EXPECT_TRUE(push.tags().empty());
 }
 

@@ -144,6 +144,35 @@ TEST_F(StartUp, SupportMailCarriesTheSubjectAndTheDeviceUnchanged) {
             rule + "%0APlease%20fill%20in%20the%20content%20here.%0A");
 }
 
+// The address of the support mail is the link's address only: whatever it holds, nothing in it
+// starts the link's headers (a second recipient, a blind copy).
+TEST_F(StartUp, TheSupportAddressIsEncodedSoItCannotAddHeadersToTheMail) {
+    BootPlayer(true);
+    PassIntro();
+    struct Case {
+        const char* address;
+        const char* link;
+    };
+    for (const Case& c :
+         {Case{"support@numivo.example.org", "mailto:support@numivo.example.org?subject="},
+          Case{"first.last+cs@example.org", "mailto:first.last+cs@example.org?subject="},
+          Case{"o'brien/cs@example.org", "mailto:o%27brien%2Fcs@example.org?subject="},
+          Case{"help@example.org?cc=x@example.net&bcc=y@example.net",
+               "mailto:help@example.org%3Fcc%3Dx@example.net%26bcc%3Dy@example.net?subject="},
+          Case{"help@example.org\r\nBcc: y", "mailto:help@example.org%0D%0ABcc%3A%20y?subject="},
+          Case{"", "mailto:?subject="}}) {
+        SCOPED_TRACE(c.address);
+        TitleUI::Instance->supportMail = c.address;
+        ::testing::internal::CaptureStderr();
+        Run("press TitleUI/CS");
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(Os().openedUrls.empty());
+        const std::string& link = Os().openedUrls.back();
+        EXPECT_EQ(link.substr(0, std::string(c.link).size()), c.link);
+        EXPECT_EQ(link.find('&'), link.find("&body=")) << "one & only, before the body: " << link;
+    }
+}
+
 // Where no mail program takes the support mail, the panel gives the address and the mail's text,
 // which is on the clipboard too; where one takes it, nothing covers the title.
 TEST_F(StartUp, SupportPanelShowsOnlyWhereNothingTakesTheMail) {
