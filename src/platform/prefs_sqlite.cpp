@@ -640,21 +640,14 @@ struct SqlitePreferenceStore::Impl {
     // The value in the current row's given column, when it is one a store may hold. A hand-edited
     // file may hold anything: an integer out of 32-bit range, a real, a blob, NULL.
     std::optional<PrefValue> ValueAt(sqlite3_stmt* s, int column, std::string_view key) const {
-        switch (sqlite3_column_type(s, column)) {
-            case SQLITE_TEXT:
-                return PrefValue(ColumnText(s, column));
-            case SQLITE_INTEGER: {
-                std::int64_t v = sqlite3_column_int64(s, column);
-                if (v >= std::numeric_limits<std::int32_t>::min() &&
-                    v <= std::numeric_limits<std::int32_t>::max())
-                    return PrefValue(static_cast<std::int32_t>(v));
-                WarnKey(key, "holds " + std::to_string(v) + ", beyond the 32-bit range");
-                return std::nullopt;
-            }
-            default:
-                WarnKey(key, "holds a value that is neither text nor an integer");
-                return std::nullopt;
-        }
+        std::optional<PrefValue> value = StorableValue(s, column);
+        if (value) return value;
+        if (sqlite3_column_type(s, column) == SQLITE_INTEGER)
+            WarnKey(key,
+                    "holds " + std::to_string(sqlite3_column_int64(s, column)) + ", beyond the 32-bit range");
+        else
+            WarnKey(key, "holds a value that is neither text nor an integer");
+        return std::nullopt;
     }
 
     void WarnKey(std::string_view key, const std::string& what) const {

@@ -14,14 +14,13 @@
 #include "core/map.h"
 #include "core/map_point.h"
 #include "data/game_data_manager.h"
+#include "soak_size.h"
 
 namespace numivo::testing {
 namespace {
 
 double BotSeconds() {
-    const char* v = std::getenv("NUMIVO_SOAK_BOT_SECONDS");
-    double s = v ? std::atof(v) : 0;
-    return s > 0 ? s : 600;
+    return SoakSize("NUMIVO_SOAK_BOT_SECONDS", 600);
 }
 
 class RandomPlayer : public GameFixture, public ::testing::WithParamInterface<int> {};

@@ -21,20 +21,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "soak_size.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
-
-int FromEnvironment(const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return fallback;
-    char* end = nullptr;
-    long n = std::strtol(v, &end, 10);
-    return end && *end == '\0' && n > 0 && n < 1000000 ? static_cast<int>(n) : fallback;
-}
 
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -65,7 +59,7 @@ struct Balances {
 }  // namespace
 
 TEST(Reliability, AGameKilledAtAnyMomentStartsAgainAndKeepsEverything) {
-    const int kills = FromEnvironment("NUMIVO_SOAK_KILLS", 100);
+    const int kills = static_cast<int>(numivo::testing::SoakSize("NUMIVO_SOAK_KILLS", 100));
     const fs::path folder = fs::temp_directory_path() / ("numivo-kills-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "../app/game_fixture.h"
+#include "soak_size.h"
 
 namespace numivo::testing {
 namespace {
 
 int Lines() {
-    const char* v = std::getenv("NUMIVO_SOAK_LINES");
-    int n = v ? std::atoi(v) : 0;
-    return n > 0 ? n : 2000;
+    return static_cast<int>(SoakSize("NUMIVO_SOAK_LINES", 2000));
 }
 
 TEST_F(GameFixture, GeneratedScriptLinesAreRefusedOrDoneAndTheGameGoesOn) {
