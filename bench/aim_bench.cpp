@@ -13,7 +13,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "shooter/shooter.h"
+#include "launcher/shooter.h"
 #include "start_game.h"
 
 namespace numivo {

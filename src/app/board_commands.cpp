@@ -14,7 +14,7 @@
 #include "core/map_point.h"
 #include "platform/camera.h"
 #include "platform/input.h"
-#include "shooter/shooter.h"
+#include "launcher/shooter.h"
 
 namespace numivo {
 

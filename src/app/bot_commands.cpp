@@ -22,7 +22,7 @@
 #include "platform/ui.h"
 #include "services/ads_manager.h"
 #include "services/local_ad_network.h"
-#include "shooter/pool_manager.h"
+#include "core/pool_manager.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {

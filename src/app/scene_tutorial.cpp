@@ -17,7 +17,7 @@
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 
 namespace numivo {
 

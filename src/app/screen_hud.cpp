@@ -18,7 +18,7 @@
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/game_ui.h"
 #include "ui/item_info_ui.h"
 #include "ui/number_select_ui.h"

@@ -26,7 +26,7 @@
 #include "services/service_config.h"
 #include "services/share.h"
 #include "services/share_panel.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/coin_shop_ui.h"
 #include "ui/daily_ui.h"
 #include "ui/item_shop_ui.h"

@@ -17,8 +17,8 @@
 #include "platform/physics2d.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "shooter/pool_manager.h"
-#include "shooter/shooter.h"
+#include "core/pool_manager.h"
+#include "launcher/shooter.h"
 
 namespace numivo {
 

@@ -9,7 +9,7 @@
 
 #include "core/game_types.h"
 #include "platform/math.h"
-#include "shooter/recycler.h"
+#include "core/recycler.h"
 
 namespace numivo {
 

@@ -9,7 +9,7 @@
 #include "services/native_ad_manager.h"
 #include "services/plugin_manager.h"
 #include "services/notification_manager.h"
-#include "shooter/vibration.h"
+#include "feedback/vibration.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {

@@ -9,7 +9,7 @@
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 

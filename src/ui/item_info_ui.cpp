@@ -3,7 +3,7 @@
 #include "core/game_manager.h"
 #include "core/hexagon.h"
 #include "platform/ui.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {

@@ -7,8 +7,8 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "services/plugin_manager.h"
-#include "shooter/item_moving.h"
-#include "shooter/sound_manager.h"
+#include "feedback/item_moving.h"
+#include "feedback/sound_manager.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 

@@ -9,8 +9,8 @@
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "shooter/sequence_manager.h"
-#include "shooter/sound_manager.h"
+#include "core/sequence_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/game_ui.h"
 #include "ui/ui_manager.h"
 

@@ -3,7 +3,7 @@
 #include "data/game_data_manager.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/result_ui.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"

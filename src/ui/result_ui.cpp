@@ -8,7 +8,7 @@
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/record_ui.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"

@@ -6,8 +6,8 @@
 #include "data/game_data_manager.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "shooter/sequence_manager.h"
-#include "shooter/sound_manager.h"
+#include "core/sequence_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/game_ui.h"
 #include "ui/ui_manager.h"
 

@@ -4,7 +4,7 @@
 #include "data/game_setting_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/result_ui.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"

@@ -1,7 +1,7 @@
 #include "ui/support_ui.h"
 
 #include "platform/ui.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 

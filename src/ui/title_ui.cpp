@@ -9,7 +9,7 @@
 #include "platform/os.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/coin_shop_ui.h"
 #include "ui/daily_ui.h"
 #include "ui/record_ui.h"

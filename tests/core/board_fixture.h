@@ -14,7 +14,7 @@
 #include "core/map.h"
 #include "core/map_point.h"
 #include "data/game_data_manager.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 
 namespace numivo::testing {
 

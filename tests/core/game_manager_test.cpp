@@ -5,7 +5,7 @@
 #include "board_fixture.h"
 #include "data/game_data_manager.h"
 #include "platform/ui.h"
-#include "shooter/shooter.h"
+#include "launcher/shooter.h"
 #include "ui/result_ui.h"
 #include "ui/revive_ui.h"
 #include "ui/reward_ui.h"

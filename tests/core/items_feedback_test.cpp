@@ -8,7 +8,7 @@
 #include "platform/engine.h"
 #include "platform/os.h"
 #include "platform/ui.h"
-#include "shooter/vibration.h"
+#include "feedback/vibration.h"
 
 using namespace numivo;
 using numivo::testing::BoardFixture;

@@ -17,7 +17,7 @@
 #include "core/game_progress_manager.h"
 #include "data/enc_dec.h"
 #include "data/stored_record.h"
-#include "shooter/shooter.h"
+#include "launcher/shooter.h"
 #include "ui/ui_manager.h"
 
 using namespace numivo;

@@ -4,8 +4,8 @@
 
 #include "board_fixture.h"
 #include "core/game_progress_data.h"
-#include "shooter/combo_txt_effect.h"
-#include "shooter/pool_manager.h"
+#include "feedback/combo_txt_effect.h"
+#include "core/pool_manager.h"
 
 using namespace numivo;
 using numivo::testing::BoardFixture;

@@ -11,8 +11,8 @@
 #include "data/game_data_manager.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "shooter/pool_manager.h"
-#include "shooter/shooter.h"
+#include "core/pool_manager.h"
+#include "launcher/shooter.h"
 
 using namespace numivo;
 using numivo::testing::BoardFixture;

@@ -9,7 +9,7 @@
 #include "platform/os.h"
 #include "services/ads_manager.h"
 #include "services/local_ad_network.h"
-#include "shooter/vibration.h"
+#include "feedback/vibration.h"
 
 namespace numivo {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/os.h"
 #include "platform/ui.h"
 #include "services/ads_manager.h"
-#include "shooter/sound_manager.h"
+#include "feedback/sound_manager.h"
 #include "ui/support_ui.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"

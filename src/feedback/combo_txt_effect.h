@@ -1,0 +1,45 @@
+// The caption of a combo: "COMBO" with the picture of its number for combos of 2 and 3, "NICE!"
+// for 4 and "WONDERFUL!" for 5 and more. It rises over the block of the last combo merge while
+// the request grows it, slides sideways as far as it must to stay on the screen over the outer
+// columns, and fades out just before it goes back to its pool. Depends on the pools, the UI
+// images and the main camera.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/recycler.h"
+
+namespace numivo {
+
+class Image;
+class CanvasGroup;
+
+class ComboTxtEffect : public Recycler {
+public:
+    GameObject* comboObj = nullptr;  // the word and the number picture
+    Image* comboNum = nullptr;
+    GameObject* nice = nullptr;
+    GameObject* wonderful = nullptr;
+    // The number pictures of combos 2, 3 and 4, by sprite name.
+    std::array<std::string, 3> numSprite;
+    // Fades the whole caption (optional).
+    CanvasGroup* group = nullptr;
+    // Holds the three captions; it is what slides to keep them on the screen (optional).
+    GameObject* content = nullptr;
+
+    // Shows the caption of combo i (i >= 2).
+    void ComboSet(int i);
+
+    void OnEnable() override;
+    void Update() override;
+
+    // The caption's life, as the request gives it.
+    static constexpr float kLifeSeconds = 0.5f;
+
+private:
+    void KeepOnScreen();
+    float age_ = 0;
+};
+
+}  // namespace numivo

@@ -1,0 +1,173 @@
+// The launcher: the aim rules, the swept path with its bounces and landing cell, the dotted line,
+// the release, and the shot numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../core/board_fixture.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "launcher/shooter.h"
+
+using namespace numivo;
+using numivo::testing::BoardFixture;
+
+namespace {
+
+class Launcher : public BoardFixture {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        shooter = Shooter::Instance;
+        ASSERT_NE(shooter, nullptr);
+        gm->touchImage->SetActive(false);
+    }
+    // The screen point `distance` world units from the launcher along the angle.
+    Vec2 AimPoint(double degrees, float distance = 3) {
+        Vec3 from = shooter->transform().position();
+        double rad = degrees * 3.14159265358979 / 180.0;
+        Vec2 w{from.x + distance * static_cast<float>(std::cos(rad)), from.y + distance * static_cast<float>(std::sin(rad))};
+        return app->engine().mainCamera()->WorldToScreen().Apply(w);
+    }
+    void Aim(double degrees) {
+        gm->m_State = GameState::SHOOT;
+        shooter->TouchMove(AimPoint(degrees));
+    }
+    Shooter* shooter = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Launcher, OnlyAimsBetweenTwentyAndOneHundredSixtyDegrees) {
+    struct Case {
+        double degrees;
+        bool accepted;
+    };
+    for (Case c : {Case{20, false}, Case{20.01, true}, Case{90, true}, Case{159.99, true}, Case{160, false},
+                   Case{-90, false}, Case{0, false}})
+        EXPECT_EQ(Shooter::AimAccepted(static_cast<float>(c.degrees)), c.accepted) << c.degrees;
+    // The same through a drag.
+    for (Case c : {Case{19.9, false}, Case{20.1, true}, Case{90, true}, Case{159.9, true}, Case{160.1, false},
+                   Case{-90, false}, Case{5, false}}) {
+        Aim(c.degrees);
+        EXPECT_EQ(shooter->canShoot, c.accepted) << c.degrees;
+        EXPECT_EQ(shooter->dotPoints.empty(), !c.accepted) << c.degrees;
+    }
+    // A pointer on the launcher itself gives no direction at all.
+    Vec3 at = shooter->transform().position();
+    shooter->TouchMove(app->engine().mainCamera()->WorldToScreen().Apply({at.x, at.y}));
+    EXPECT_FALSE(shooter->canShoot);
+    EXPECT_EQ(shooter->degree, 0);
+}
+
+TEST_F(Launcher, StraightUpAtAnEmptyBoardLandsUnderTheCeiling) {
+    Aim(90);
+    ASSERT_TRUE(shooter->canShoot);
+    ASSERT_NE(shooter->currentMapPoint, nullptr);
+    EXPECT_EQ(shooter->currentMapPoint->index, 2 + 5 * 6);
+    ASSERT_EQ(shooter->movePoint.size(), 1u);
+    Vec3 cell = shooter->currentMapPoint->transform().position();
+    EXPECT_FLOAT_EQ(shooter->movePoint[0].x, cell.x);
+    EXPECT_FLOAT_EQ(shooter->movePoint[0].y, cell.y);
+    // The dots run from the launcher up to where the circle first touches the board.
+    ASSERT_FALSE(shooter->dotPoints.empty());
+    EXPECT_LE(shooter->dotPoints.back().y, shooter->arrivalPoint.y + 1e-4f);
+    EXPECT_FALSE(shooter->dots[0]->gameObject()->activeSelf()) << "the dot at the launcher never shows";
+    EXPECT_TRUE(shooter->dots[1]->gameObject()->activeSelf());
+}
+
+TEST_F(Launcher, AWallBounceLeadsThePathAndKeepsTheDotSpacing) {
+    Aim(60);
+    ASSERT_TRUE(shooter->canShoot);
+    ASSERT_EQ(shooter->movePoint.size(), 2u);
+    EXPECT_FLOAT_EQ(shooter->movePoint[0].z, 90) << "the wall contact at the screen's depth";
+    EXPECT_GT(shooter->movePoint[0].x, 0);
+    EXPECT_LT(shooter->movePoint[1].x, shooter->movePoint[0].x) << "back from the right wall";
+    const auto& d = shooter->dotPoints;
+    ASSERT_GT(d.size(), 4u);
+    float total = 0;
+    for (std::size_t i = 1; i < d.size(); ++i) total += (d[i] - d[i - 1]).Length();
+    // Dots straddling the bounce are closer in a straight line, never farther apart.
+    for (std::size_t i = 1; i < d.size(); ++i) EXPECT_LE((d[i] - d[i - 1]).Length(), 0.5f + 1e-3f) << i;
+    EXPECT_GT(total, 0.5f * static_cast<float>(d.size() - 2));
+}
+
+TEST_F(Launcher, OnlyOneCellShowsThePreview) {
+    Aim(80);
+    MapPoint* first = shooter->currentMapPoint;
+    Aim(100);
+    MapPoint* second = shooter->currentMapPoint;
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(first->m_TxtTmp->text.empty());
+    EXPECT_EQ(second->m_TxtTmp->text, std::to_string(shooter->currentShowNum));
+}
+
+TEST_F(Launcher, AReleaseLaunchesTheCurrentBlockAndMovesTheNumbersOn) {
+    Run("launcher 3 1");
+    Run("shoot 90");
+    EXPECT_EQ(gm->m_State, GameState::CHECK);
+    EXPECT_EQ(shooter->currentNum, 1) << "the next number moved up";
+    Settle();
+    EXPECT_EQ(Board().substr(0, 10), ". . 16 . .");
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Shoot"), sounds.end());
+}
+
+TEST_F(Launcher, ATouchThatBeganOnTheInterfaceNeverLaunches) {
+    gm->m_State = GameState::SHOOT;
+    shooter->ClearLine();
+    // A button under the finger (the board's area is otherwise free of pointer targets).
+    GameObject* button = app->engine().CreateObject("Button", gm->gameUITran);
+    button->transform().SetSizeDelta({300, 300});
+    button->AddComponent<Image>();
+    Run("down 540 960");
+    EXPECT_TRUE(shooter->uiTouch);
+    Run("move 540 500");
+    EXPECT_TRUE(shooter->dotPoints.empty());
+    Run("up");
+    EXPECT_FALSE(shooter->uiTouch);
+    EXPECT_EQ(gm->m_State, GameState::SHOOT);
+}
+
+TEST_F(Launcher, TheLineFollowsTheHintUntilTheFirstTouch) {
+    gm->m_State = GameState::FIRSTSHOOT;
+    gm->touchImage->SetActive(true);
+    Run("frames 2");
+    EXPECT_FALSE(shooter->dotPoints.empty());
+    Vec3 to = gm->touchTran->transform().position() - shooter->transform().position();
+    EXPECT_NEAR(std::atan2(shooter->direction.y, shooter->direction.x), std::atan2(to.y, to.x), 1e-4);
+    Run("down 540 1500");
+    EXPECT_FALSE(gm->touchImage->activeSelf());
+}
+
+TEST_F(Launcher, NumbersComeFromTheRangeWithARareCoin) {
+    int coins = 0;
+    std::array<int, 8> seen{};
+    const int draws = 20000;
+    for (int i = 0; i < draws; ++i) {
+        shooter->SetHexagon();
+        ++seen[static_cast<std::size_t>(shooter->currentNum)];
+        coins += shooter->hasCoin;
+    }
+    for (int n = 0; n < 5; ++n) EXPECT_GT(seen[static_cast<std::size_t>(n)], draws / 5 - 600) << n;
+    EXPECT_EQ(seen[5] + seen[6] + seen[7], 0) << "a fresh game offers 2 to 32 only";
+    EXPECT_NEAR(coins, draws * 5 / 1000, 40);
+    // Numbers set as a resumed game has them are shown without a draw; a missing next draws.
+    shooter->currentNum = 3;
+    shooter->nextNum = 1;
+    shooter->Init();
+    EXPECT_EQ(shooter->currentBlockTxtTmp->text, "16");
+    EXPECT_EQ(shooter->nextBlockTxtTmp->text, "4");
+    shooter->nextNum = -1;
+    shooter->Init();
+    EXPECT_NE(shooter->nextNum, -1);
+}
+
+TEST_F(Launcher, KeyRDrawsNewNumbersEvenDuringAFlight) {
+    Run("launcher 0 0");
+    Run("fire 32 4");
+    int before = shooter->nextNum;
+    for (int i = 0; i < 20 && shooter->nextNum == before && shooter->currentNum == 0; ++i) Run("key r");
+    EXPECT_EQ(gm->m_State, GameState::CHECK);
+    EXPECT_TRUE(shooter->nextNum != before || shooter->currentNum != 0);
+}
