@@ -281,6 +281,7 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     // ---- the game controller, with its scene references and values
     auto* gm = managers->AddComponent<GameManager>();
     gm->m_Shooter = shooter;
+    ui->launcher = shooter;
     gm->m_Map = map;
     gm->mapParent = board;
     gm->gameUITran = gameScreen;

@@ -23,7 +23,7 @@
 #include "feedback/merge_effect.h"
 #include "core/pool_manager.h"
 #include "feedback/score_effect.h"
-#include "launcher/shooter.h"
+#include "core/launcher_port.h"
 #include "feedback/sound_manager.h"
 #include "ui/boost_ui.h"
 #include "ui/game_ui.h"

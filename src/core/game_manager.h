@@ -19,7 +19,7 @@ namespace numivo {
 class Map;
 class MapPoint;
 class Hexagon;
-class Shooter;
+class LauncherPort;
 class Image;
 class ParticleSystem;
 class MergeEffect;
@@ -42,7 +42,7 @@ public:
     void OnApplicationPause(bool paused) override;
 
     // ---- scene references
-    Shooter* m_Shooter = nullptr;
+    LauncherPort* m_Shooter = nullptr;
     Map* m_Map = nullptr;
     GameObject* mapParent = nullptr;
     GameObject* gameUITran = nullptr;

@@ -14,7 +14,7 @@
 #include "core/map.h"
 #include "core/map_point.h"
 #include "platform/log.h"
-#include "launcher/shooter.h"
+#include "core/launcher_port.h"
 #include "ui/ui_manager.h"
 
 namespace numivo {

@@ -18,7 +18,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "core/pool_manager.h"
-#include "launcher/shooter.h"
+#include "core/launcher_port.h"
 
 namespace numivo {
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "core/launcher_port.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/physics2d.h"
@@ -21,7 +22,7 @@ class Image;
 class TextLabel;
 class MapPoint;
 
-class Shooter : public Component {
+class Shooter : public LauncherPort {
 public:
     static Shooter* Instance;
     static constexpr int kDots = 50;
@@ -36,9 +37,6 @@ public:
     Vec2 direction;
     float degree = 0;
     bool canShoot = false;
-    // The touch in progress (or the next one, when no finger is down) belongs to the interface and
-    // neither aims nor launches until it ends.
-    bool uiTouch = false;
     RaycastHit2D hit;
     RaycastHit2D hit2;
     Vec2 previousHitPoint;
@@ -56,11 +54,8 @@ public:
     std::string dotSprite = "aim_dot";
     float dotSize = 22;
 
-    // ---- shot numbers
-    int numRange = 5;
-    int currentNum = 0;
+    // ---- shot numbers (numRange, currentNum and nextNum: see LauncherPort)
     int currentShowNum = 0;
-    int nextNum = -1;
     int nextShowNum = 0;
     bool hasCoin = false;
     GameObject* currentBlockRectTran = nullptr;
@@ -70,10 +65,10 @@ public:
     Image* nextBlockImg = nullptr;
     TextLabel* nextBlockTxtTmp = nullptr;
 
-    void PrepareDot();
-    void Clear();
-    void Init();
-    void SetHexagon();
+    void PrepareDot() override;
+    void Clear() override;
+    void Init() override;
+    void SetHexagon() override;
     // Shows the current and next numbers; the current block rises into the launcher.
     void UpdateDisplays();
 

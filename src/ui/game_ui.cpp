@@ -10,7 +10,7 @@
 #include "platform/ui.h"
 #include "services/ads_manager.h"
 #include "core/sequence_manager.h"
-#include "launcher/shooter.h"
+#include "core/launcher_port.h"
 #include "feedback/sound_manager.h"
 #include "ui/coin_shop_ui.h"
 #include "ui/item_info_ui.h"

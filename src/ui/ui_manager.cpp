@@ -5,7 +5,7 @@
 #include "core/game_manager.h"
 #include "data/game_data_manager.h"
 #include "platform/input.h"
-#include "launcher/shooter.h"
+#include "core/launcher_port.h"
 #include "feedback/sound_manager.h"
 #include "ui/coin_shop_ui.h"
 #include "ui/daily_ui.h"
@@ -72,7 +72,7 @@ void UIManager::BackButton(const std::string& target) {
     if (target == "GameUI") {
         GameManager* gm = GameManager::Instance;
         if (!gm || gm->tutorialPlay) return;
-        if (Shooter::Instance) Shooter::Instance->uiTouch = true;
+        if (launcher) launcher->uiTouch = true;
         if (GameUI::Instance) GameUI::Instance->Pause();
     } else if (target == "PauseUI") {
         if (PauseUI::Instance) PauseUI::Instance->Exit();

@@ -10,6 +10,8 @@
 
 namespace numivo {
 
+class LauncherPort;
+
 class UIManager : public Component {
 public:
     static UIManager* Instance;
@@ -41,6 +43,7 @@ public:
     GameObject* introUI = nullptr;
     GameObject* nativeAdUI0 = nullptr;   // the native-advertisement panel, carried by some screens
     GameObject* backParticle = nullptr;  // the background's drifting particles
+    LauncherPort* launcher = nullptr;        // the back key on the game screen takes its touch
 
     void Push(const std::string& target);
     void Pop(const std::string& target);
