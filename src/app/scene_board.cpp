@@ -9,6 +9,7 @@
 #include "app/block_art.h"
 #include "app/effect_templates.h"
 #include "app/game_sounds.h"
+#include "app/scene_events.h"
 #include "app/scene_tutorial.h"
 #include "app/scene_values.h"
 #include "app/screens.h"
@@ -17,6 +18,13 @@
 #include "core/hexagon.h"
 #include "core/map.h"
 #include "core/map_point.h"
+#include "core/pool_manager.h"
+#include "core/sequence_manager.h"
+#include "feedback/board_effects.h"
+#include "feedback/hammer_animation.h"
+#include "feedback/sound_manager.h"
+#include "feedback/vibration.h"
+#include "launcher/shooter.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
@@ -24,12 +32,8 @@
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "core/pool_manager.h"
-#include "core/sequence_manager.h"
-#include "launcher/shooter.h"
-#include "feedback/sound_manager.h"
-#include "feedback/vibration.h"
 #include "ui/boost_ui.h"
+#include "ui/game_screens.h"
 #include "ui/game_ui.h"
 #include "ui/number_select_ui.h"
 #include "ui/result_ui.h"
@@ -41,6 +45,7 @@ namespace numivo {
 
 namespace {
 
+using scene::ComponentOf;
 using scene::Make;
 using scene::MakeImage;
 using scene::MakeText;
@@ -276,7 +281,6 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     };
     EffectTemplates fx = BuildEffectTemplates(engine, templates);
     HammerAnimation* hammer = BuildHammerAnimation(engine, gameScreen);
-    (void)hammer;
 
     // ---- the game controller, with its scene references and values
     auto* gm = managers->AddComponent<GameManager>();
@@ -298,14 +302,20 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     gm->touchImage = hint;
     gm->touchTran = hint;
     gm->hexagonTemplate = hexagonTemplate;
-    gm->mergeEffectTemplate = fx.merge;
-    gm->comboEffectTemplate = fx.combo;
-    gm->comboEffect2Template = fx.combo2;
-    gm->scoreEffectTemplate = fx.score;
-    gm->comboTxtEffectTemplate = fx.comboTxt;
-    gm->coinEffectTemplate = fx.coin;
-    gm->breakHexagonTemplate = fx.breakHexagon;
-    gm->glowEffectTemplate = fx.glow;
+    // The board's effects, made where the game controller asks for them.
+    auto* boardFx = managers->AddComponent<BoardEffects>();
+    boardFx->game = gm;
+    boardFx->mapParent = board;
+    boardFx->gameUITran = gameScreen;
+    boardFx->coinTran = coinIcon;
+    boardFx->mergeEffectTemplate = fx.merge;
+    boardFx->comboEffectTemplate = fx.combo;
+    boardFx->comboEffect2Template = fx.combo2;
+    boardFx->scoreEffectTemplate = fx.score;
+    boardFx->comboTxtEffectTemplate = fx.comboTxt;
+    boardFx->coinEffectTemplate = fx.coin;
+    boardFx->breakHexagonTemplate = fx.breakHexagon;
+    boardFx->glowEffectTemplate = fx.glow;
     gm->mapSprite = "cell_empty";
     for (int i = 0; i < 19; ++i) {
         gm->blockSprites[static_cast<std::size_t>(i)] = BlockSpriteName(i);
@@ -329,6 +339,17 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     BuildServices(screens);
     BuildPushServices(screens);
     BuildReminders(screens);
+
+    // ---- what the game tells the layers above the board
+    auto* gameScreens = managers->AddComponent<GameScreens>();
+    gameScreens->ui = ui;
+    gameScreens->hud = gameUI;
+    gameScreens->boost = ComponentOf<BoostUI>(ui->boostUI);
+    gameScreens->revive = ComponentOf<ReviveUI>(ui->reviveUI);
+    gameScreens->result = ComponentOf<ResultUI>(ui->resultUI);
+    gameScreens->reward = ComponentOf<RewardUI>(ui->rewardUI);
+    gameScreens->numberSelect = ComponentOf<NumberSelectUI>(ui->numberSelectUI);
+    ConnectGameEvents(*gm, {sound, boardFx, hammer, gameScreens});
 }
 
 }  // namespace numivo

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 
@@ -80,6 +81,17 @@ std::function<void()> Call(void (Screen::*operation)()) {
     return [operation] {
         if (Screen::Instance) (Screen::Instance->*operation)();
     };
+}
+
+// The component of an object the assembly binds to another; a missing one is a wiring mistake,
+// reported as a programming error here rather than found as a silent no-op in play.
+template <class T>
+T* ComponentOf(GameObject* go) {
+    T* component = go ? go->GetComponent<T>() : nullptr;
+    if (!component)
+        ReportProgrammingError(std::string("the scene lacks the component bound from '") +
+                               (go ? go->name() : std::string("(no object)")) + "'");
+    return component;
 }
 
 // A sliced-plate button that runs an operation of a screen's one instance.

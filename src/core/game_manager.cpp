@@ -5,8 +5,10 @@
 
 #include "core/game_progress_data.h"
 #include "core/hexagon.h"
+#include "core/launcher_port.h"
 #include "core/map.h"
 #include "core/map_point.h"
+#include "core/pool_manager.h"
 #include "data/game_data_manager.h"
 #include "platform/engine.h"
 #include "platform/os.h"
@@ -15,22 +17,6 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "feedback/break_hexagon.h"
-#include "feedback/coin_effect.h"
-#include "feedback/combo_effect.h"
-#include "feedback/combo_txt_effect.h"
-#include "feedback/glow_effect.h"
-#include "feedback/merge_effect.h"
-#include "core/pool_manager.h"
-#include "feedback/score_effect.h"
-#include "core/launcher_port.h"
-#include "feedback/sound_manager.h"
-#include "ui/boost_ui.h"
-#include "ui/game_ui.h"
-#include "ui/result_ui.h"
-#include "ui/revive_ui.h"
-#include "ui/reward_ui.h"
-#include "ui/ui_manager.h"
 
 namespace numivo {
 
@@ -38,12 +24,6 @@ GameManager* GameManager::Instance = nullptr;
 
 namespace {
 
-
-SoundManager* Sound() { return SoundManager::Instance; }
-void PlaySfx(const char* name) {
-    if (Sound()) Sound()->SfxPlay(name);
-}
-UIManager* Screens() { return UIManager::Instance; }
 GameDataManager* Data() { return GameDataManager::Instance; }
 
 template <class T>
@@ -96,12 +76,12 @@ void GameManager::Update() {
         if (line1) line1->Play();
         if (waringObj) waringObj->SetActive(true);
         warning = true;
-        if (Sound()) Sound()->BgmPitch(1.5f);
+        events.musicPitch.Emit(1.5f);
     } else if (!lower && warning) {
         if (line1) line1->Stop();
         if (waringObj) waringObj->SetActive(false);
         warning = false;
-        if (Sound()) Sound()->BgmPitch(1);
+        events.musicPitch.Emit(1);
     }
 }
 
@@ -113,10 +93,7 @@ void GameManager::OnApplicationPause(bool paused) {
 
 void GameManager::GameStart() {
     endGame = false;
-    if (Screens()) {
-        UIExtension::DeactivateUI(Screens()->titleUI);
-        UIExtension::ActivateUI(Screens()->gameUI);
-    }
+    events.gameScreenOpens.Emit();
     if (line1) line1->Stop(true);
     if (Data() && !Data()->tutorial) {
         for (GameObject* g : {g_score, g_bestScore, g_nextBlock, g_coin})
@@ -131,11 +108,10 @@ void GameManager::GameStart() {
     if (!ResumeSavedGame()) {
         if (touchImage && touchImage->activeSelf()) touchImage->SetActive(false);
         bestScoreInit = Data() ? Data()->gameData.bestScore.GetInt() : 0;
-        if (Screens()) UIExtension::ActivateUI(Screens()->boostUI);
-        if (BoostUI::Instance) BoostUI::Instance->Init();
+        events.boostOffered.Emit();
     }
     if (m_Map) m_Map->DrawMap();
-    if (GameUI::Instance) GameUI::Instance->Init();
+    events.hudRefreshes.Emit();
     if (m_Shooter) m_Shooter->Init();
 }
 
@@ -151,11 +127,9 @@ void GameManager::ApplyBestScoreRule() {
 void GameManager::EndGame() {
     if (endGame) return;
     endGame = true;
-    if (Sound()) {
-        Sound()->BgmPitch(1);
-        Sound()->BgmStop();
-    }
-    PlaySfx("Game Over");
+    events.musicPitch.Emit(1);
+    events.musicStop.Emit();
+    events.soundEffect.Emit("Game Over");
     ApplyBestScoreRule();
     FindBreakLine();
     if (m_Shooter) m_Shooter->uiTouch = true;
@@ -171,25 +145,19 @@ void GameManager::EndGame() {
 }
 
 void GameManager::GoRevive() {
-    // The board reached the line under the player's thumb: the offer opens by itself.
-    if (Screens()) UIExtension::ActivateUI(Screens()->reviveUI, Opening::ByItself);
-    if (ReviveUI::Instance) ReviveUI::Instance->Init();
+    events.reviveOffered.Emit();
 }
 
 void GameManager::GoResult() {
-    if (Screens()) {
-        UIExtension::DeactivateUI(Screens()->gameUI);
-        UIExtension::ActivateUI(Screens()->resultUI, Opening::ByItself);
-    }
-    if (ResultUI::Instance) ResultUI::Instance->Init();
+    events.resultShown.Emit();
 }
 
 void GameManager::ReviveGame() {
     endGame = false;
     m_State = GameState::PAUSE;
     previousState = GameState::SHOOT;
-    if (GameUI::Instance) GameUI::Instance->CoinItemReset();
-    if (Screens()) UIExtension::ActivateUI(Screens()->continueUI);
+    events.countersChanged.Emit();
+    events.tapToContinue.Emit();
     ++reviveCount;
     if (mapParent) mapParent->transform().SetAnchoredPosition({0, 0});
     for (int y = 0; y <= 3; ++y) BreakLine(y);
@@ -228,7 +196,7 @@ void GameManager::AddScore(int i) {
             StartRoutine(BestScoreRoutine());
         }
     }
-    if (GameUI::Instance) GameUI::Instance->ScoreUpdate(previous, best);
+    events.scoreChanged.Emit(previous, best);
 }
 
 Routine GameManager::BestScoreRoutine() {
@@ -237,8 +205,7 @@ Routine GameManager::BestScoreRoutine() {
     if (m_Shooter) m_Shooter->uiTouch = true;
     previousState = m_State;
     m_State = GameState::EFFECT;
-    if (Screens()) UIExtension::ActivateUI(Screens()->rewardUI, Opening::ByItself);
-    if (RewardUI::Instance) RewardUI::Instance->BestScore();
+    events.bestScoreReward.Emit();
 }
 
 void GameManager::ShowColletion() {
@@ -252,16 +219,13 @@ Routine GameManager::CollectionRoutine() {
     if (bestScoreFlag) {
         // The best-score content shows first; the collection follows on the same screen.
         co_await WaitUntil([this] { return !bestScoreFlag; });
-        // New content under the finger that just claimed the first: it comes in as a new screen.
-        if (Screens()) UIExtension::ActivateUI(Screens()->rewardUI, Opening::ByItself);
-        if (RewardUI::Instance) RewardUI::Instance->CollectNumber(collectNum);
+        events.collectionReward.Emit(collectNum);
         co_return;
     }
     if (m_Shooter) m_Shooter->uiTouch = true;
     previousState = m_State;
     m_State = GameState::EFFECT;
-    if (Screens()) UIExtension::ActivateUI(Screens()->rewardUI, Opening::ByItself);
-    if (RewardUI::Instance) RewardUI::Instance->CollectNumber(collectNum);
+    events.collectionReward.Emit(collectNum);
 }
 
 void GameManager::NumRangeChange(int num) {
@@ -453,7 +417,7 @@ void GameManager::CheckMove() {
     if (combo > 1) {
         CreateComboTxtEffect(comboTran, combo);
         static const char* const names[] = {"2Comb", "3Comb", "4Comb", "5Comb"};
-        PlaySfx(names[std::min(combo, 5) - 2]);
+        events.soundEffect.Emit(names[std::min(combo, 5) - 2]);
     }
     combo = 0;
     if (m_Map) m_Map->SetMapCloseAndOpen(true);
@@ -499,10 +463,7 @@ void GameManager::DelayHammerItem() {
     itemUsing = false;
     GameDataManager* data = Data();
     if (data && data->gameData.hammer.GetInt() <= 0) {
-        if (Screens()) {
-            UIExtension::DeactivateUI(Screens()->itemInfoUI);
-            UIExtension::ActivateUI(Screens()->continueUI);
-        }
+        events.itemsUsedUp.Emit();
         return;
     }
     for (Hexagon* h : BoardHexagons()) {
@@ -514,101 +475,31 @@ void GameManager::DelayHammerItem() {
 // ---- effect requests -----------------------------------------------------------------------------
 
 void GameManager::CreateMergeEffect(GameObject* hexaTran, MergeCheck mergeCheck, int num) {
-    MergeEffect* e = Take(mergeEffectTemplate, hexaTran);
-    if (!e) return;
-    static constexpr float angles[] = {-120, 180, 120, -60, 0, 60};  // by direction, as MergeCheck counts
-    float angle = angles[static_cast<int>(mergeCheck)];
-    e->transform().SetLocalScale(1);
-    e->transform().SetAnchoredPosition({0, 0});
-    e->transform().SetLocalRotation(angle);
-    if (e->m_Img) e->m_Img->color = EffectColorFor(num);
-    float rad = angle * 3.14159265f / 180.0f;
-    Vec2 up{-std::sin(rad), std::cos(rad)};
-    e->Move(up * 95.0f);
+    events.mergeEffect.Emit(hexaTran, mergeCheck, num);
 }
-
 void GameManager::CreateComboEffect(GameObject* hexaTran) {
-    ComboEffect* e = Take(comboEffectTemplate, mapParent);
-    if (!e || !hexaTran) return;
-    e->transform().SetPosition(hexaTran->transform().position());
-    e->transform().SetLocalScale({134, 134, 1});
-    e->RecycleDelay(1);
+    events.comboEffect.Emit(hexaTran);
 }
-
 void GameManager::CreateComboEffect2(GameObject* hexaTran) {
-    ComboEffect* e = Take(comboEffect2Template, gameUITran);
-    if (!e || !hexaTran) return;
-    e->transform().SetPosition(hexaTran->transform().position());
-    e->transform().SetLocalScale({134, 134, 1});
-    e->SetColorWhite();
-    e->RecycleDelay(1);
+    events.comboEffect2.Emit(hexaTran);
 }
-
 void GameManager::CreateBoomEffect(GameObject* hexaTran, int num) {
-    ComboEffect* e = Take(comboEffect2Template, gameUITran);
-    if (!e || !hexaTran) return;
-    e->transform().SetPosition(hexaTran->transform().position());
-    e->transform().SetLocalScale({134, 134, 1});
-    e->SetColor(num);
-    e->RecycleDelay(1);
+    events.boomEffect.Emit(hexaTran, num);
 }
-
 void GameManager::CreateComboTxtEffect(GameObject* hexaTran, int comboCount) {
-    ComboTxtEffect* e = Take(comboTxtEffectTemplate, mapParent);
-    if (!e || !hexaTran) return;
-    Vec3 at = hexaTran->transform().position();
-    e->transform().SetPosition({at.x, at.y - 0.3f * normal, at.z});
-    e->ComboSet(comboCount);
-    e->transform().SetLocalScale(0.5f);
-    Tweens::DoScale(e->gameObject(), 0.7f, 0.5f);
-    Tweens::DoMove(e->gameObject(), {at.x, at.y + 0.5f * normal, at.z}, 0.5f);
-    e->RecycleDelay(0.5f);
+    events.comboTxtEffect.Emit(hexaTran, comboCount);
 }
-
 void GameManager::CreateScoreEffet(GameObject* hexaTran, int points) {
-    ScoreEffect* e = Take(scoreEffectTemplate, mapParent);
-    if (!e || !hexaTran) return;
-    e->transform().SetPosition(hexaTran->transform().position());
-    if (e->m_Txt) e->m_Txt->text = "+ " + std::to_string(points);
-    e->transform().SetLocalScale(1);
-    Tweens::DoScale(e->gameObject(), 2, 0.5f);
-    e->RecycleDelay(0.5f);
+    events.scoreEffect.Emit(hexaTran, points);
 }
-
 void GameManager::CreateCoinEffect(Vec3 startPos) {
-    CoinEffect* e = Take(coinEffectTemplate, gameUITran);
-    if (!e) return;
-    e->transform().SetPosition(startPos);
-    e->transform().SetLocalScale(1);
-    e->Move(coinTran);
+    events.coinEffect.Emit(startPos);
 }
-
 void GameManager::CreateGlowEffect(GameObject* hexaTran) {
-    GlowEffect* e = Take(glowEffectTemplate, gameUITran);
-    if (!e || !hexaTran) return;
-    e->transform().SetPosition(hexaTran->transform().position());
-    e->transform().SetLocalScale({100, 100, 1});
-    e->RecycleDelay(0.4f);
+    events.glowEffect.Emit(hexaTran);
 }
-
 void GameManager::CreateBreakHexagon(GameObject* hexaTran, int num, int showNum) {
-    // On the board container, above the blocks it flies past.
-    BreakHexagon* e = Take(breakHexagonTemplate, mapParent);
-    if (!e || !hexaTran) return;
-    e->transform().SetPosition(hexaTran->transform().position());
-    e->transform().SetLocalRotation(0);
-    e->transform().SetLocalScale(1);
-    if (e->m_Img) e->m_Img->SetSprite(BlockSpriteFor(num));
-    if (e->m_Txt) e->m_Txt->text = std::to_string(showNum);
-    if (e->m_rb) {
-        e->m_rb->velocity = {};
-        e->m_rb->angularVelocity = 0;
-        float r = engine().random().Range(-1.0f, 1.0f);
-        Vec2 v = Vec2{r, 1}.Normalized();
-        e->m_rb->AddForce(v * 7.0f, ForceMode2D::Impulse);
-        e->m_rb->AddTorque(10.0f * v.Length(), ForceMode2D::Impulse);
-    }
-    e->RecycleDelay(2);
+    events.breakHexagon.Emit(hexaTran, num, showNum);
 }
 
 }  // namespace numivo

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_events.h"
 #include "core/game_types.h"
 #include "data/zq_data_encrypt.h"
 #include "platform/math.h"
@@ -22,13 +23,6 @@ class Hexagon;
 class LauncherPort;
 class Image;
 class ParticleSystem;
-class MergeEffect;
-class ComboEffect;
-class ComboTxtEffect;
-class ScoreEffect;
-class CoinEffect;
-class GlowEffect;
-class BreakHexagon;
 struct HexagonData;
 
 class GameManager : public Component {
@@ -40,6 +34,10 @@ public:
     void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
+
+    // What the game tells the layers above (sounds, effects, the screens' moments), connected by
+    // the scene assembly.
+    GameEvents events;
 
     // ---- scene references
     LauncherPort* m_Shooter = nullptr;
@@ -56,16 +54,8 @@ public:
     GameObject* g_bestScore = nullptr;
     GameObject* g_nextBlock = nullptr;
     GameObject* g_coin = nullptr;
-    // Pool templates.
+    // The blocks' pool template (the effects' are feedback's, see BoardEffects).
     Hexagon* hexagonTemplate = nullptr;
-    MergeEffect* mergeEffectTemplate = nullptr;
-    ComboEffect* comboEffectTemplate = nullptr;
-    ComboEffect* comboEffect2Template = nullptr;
-    ScoreEffect* scoreEffectTemplate = nullptr;
-    ComboTxtEffect* comboTxtEffectTemplate = nullptr;
-    CoinEffect* coinEffectTemplate = nullptr;
-    BreakHexagon* breakHexagonTemplate = nullptr;
-    GlowEffect* glowEffectTemplate = nullptr;
     std::string mapSprite;
     std::array<std::string, 19> blockSprites;
     std::array<Color, 19> effectColor;
@@ -158,7 +148,7 @@ public:
     void DelayCheckMove();
     void DelayHammerItem();
 
-    // ---- effect requests
+    // ---- effect requests: each raises its event (feedback/ makes the effect)
     void CreateMergeEffect(GameObject* hexaTran, MergeCheck mergeCheck, int num);
     void CreateComboEffect(GameObject* hexaTran);
     void CreateComboEffect2(GameObject* hexaTran);

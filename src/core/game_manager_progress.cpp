@@ -11,11 +11,10 @@
 #include "core/game_progress_data.h"
 #include "core/game_progress_manager.h"
 #include "core/hexagon.h"
+#include "core/launcher_port.h"
 #include "core/map.h"
 #include "core/map_point.h"
 #include "platform/log.h"
-#include "core/launcher_port.h"
-#include "ui/ui_manager.h"
 
 namespace numivo {
 
@@ -68,7 +67,7 @@ bool GameManager::ResumeSavedGame() {
     warning = false;
     if (m_Map) m_Map->Clear();
     m_State = GameState::PAUSE;
-    if (UIManager::Instance) UIExtension::ActivateUI(UIManager::Instance->continueUI);
+    events.tapToContinue.Emit();
     // Tapping to continue goes back to play: to the interruption's own return state when the
     // game was saved behind one, to the first shot when none had been fired, otherwise to aiming
     // (a shot or an effect in progress is finished by the rebuild below).

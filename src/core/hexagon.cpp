@@ -2,20 +2,15 @@
 
 #include <algorithm>
 
+#include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/map_point.h"
+#include "core/sequence_manager.h"
 #include "data/game_data_manager.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "feedback/hammer_animation.h"
-#include "core/sequence_manager.h"
-#include "feedback/sound_manager.h"
-#include "feedback/vibration.h"
-#include "ui/game_ui.h"
-#include "ui/number_select_ui.h"
-#include "ui/ui_manager.h"
 
 namespace numivo {
 
@@ -26,8 +21,12 @@ constexpr float kRiseSpeed = 8;
 constexpr int kLayerRay = 8;
 constexpr int kLayerRay2 = 9;
 
+// The board's sounds and pulses go up through the game controller's events.
 void PlaySfx(const char* name) {
-    if (SoundManager::Instance) SoundManager::Instance->SfxPlay(name);
+    if (GameManager::Instance) GameManager::Instance->events.soundEffect.Emit(name);
+}
+void Pulse() {
+    if (GameManager::Instance) GameManager::Instance->events.hapticPulse.Emit();
 }
 
 // The number fits its hexagon whatever its length.
@@ -96,7 +95,7 @@ void Hexagon::Arrive() {
     if (m_col) m_col->isTrigger = true;
     PlaySfx("Block");
     if (m_mapPoint) m_mapPoint->SetHexagon();
-    Vibration::Pulse();
+    Pulse();
 }
 
 int Hexagon::CheckM2() {
@@ -169,7 +168,7 @@ void Hexagon::Change() {
         gm->CreateComboEffect(gameObject());
     }
     PlaySfx("Merge");
-    Vibration::Pulse();
+    Pulse();
     gm->MapUp(gm->mergeUp);
     SetImage(changeNum);
     gm->CreateScoreEffet(gameObject(), showNum);
@@ -235,7 +234,7 @@ void Hexagon::FindTop() {
         .OnComplete([t] {
             PlaySfx("Block");
             t->SetHexagon();
-            Vibration::Pulse();
+            Pulse();
         });
 }
 
@@ -263,8 +262,7 @@ void Hexagon::HammerTap() {
         GameManager* g = GameManager::Instance;
         GameDataManager* d = GameDataManager::Instance;
         d->AddItem(-1, 0, 0);
-        if (GameUI::Instance && GameUI::Instance->hammerTxt)
-            GameUI::Instance->hammerTxt->text = d->gameData.hammer.ToString();
+        g->events.countersChanged.Emit();
         for (Hexagon* h : all)
             if (h->m_Img) h->m_Img->raycastTarget = false;
         g->DelayCheckMove();
@@ -282,8 +280,9 @@ void Hexagon::HammerTap() {
             m_mapPoint->RecycleHexagon();
         }
     };
-    if (HammerAnimation::Instance)
-        HammerAnimation::Instance->StartAnimation(this, strike);
+    // The hammer's animation strikes when it comes down; without one the strike is at once.
+    if (gm->events.hammerStrike.connected())
+        gm->events.hammerStrike.Emit(this, strike);
     else
         strike();
 }
@@ -292,8 +291,7 @@ void Hexagon::NumberTap() {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
     if (!gm->AllBlocksAtRest()) return;
-    if (UIManager::Instance) UIExtension::ActivateUI(UIManager::Instance->numberSelectUI);
-    if (NumberSelectUI::Instance) NumberSelectUI::Instance->SelectHexagon(this);
+    gm->events.numberChangeAsked.Emit(this);
 }
 
 }  // namespace numivo

@@ -4,8 +4,9 @@
 
 #include "board_fixture.h"
 #include "core/game_progress_data.h"
-#include "feedback/combo_txt_effect.h"
 #include "core/pool_manager.h"
+#include "feedback/board_effects.h"
+#include "feedback/combo_txt_effect.h"
 
 using namespace numivo;
 using numivo::testing::BoardFixture;
@@ -80,10 +81,11 @@ TEST_F(Settling, TheComboClosesWithItsCaptionAndSound) {
         EXPECT_EQ(sounds, expected);
         EXPECT_EQ(gm->combo, 0);
         // A caption is asked for only for two merges or more.
-        EXPECT_EQ(PoolManager::Instance->objectPools.count(gm->comboTxtEffectTemplate), c.sound ? 1u : 0u);
+        EXPECT_EQ(PoolManager::Instance->objectPools.count(BoardEffects::Instance->comboTxtEffectTemplate),
+                  c.sound ? 1u : 0u);
         if (c.comboBefore + 1 >= 5) {
             auto* caption = static_cast<ComboTxtEffect*>(
-                PoolManager::Instance->objectPools[gm->comboTxtEffectTemplate][0]);
+                PoolManager::Instance->objectPools[BoardEffects::Instance->comboTxtEffectTemplate][0]);
             EXPECT_TRUE(caption->wonderful->activeSelf());
         }
     }

@@ -13,7 +13,19 @@
 #include "app/scene.h"
 #include "core/game_manager.h"
 #include "core/hexagon.h"
+#include "core/pool_manager.h"
+#include "core/sequence_manager.h"
 #include "data/game_data_manager.h"
+#include "feedback/board_effects.h"
+#include "feedback/break_hexagon.h"
+#include "feedback/coin_effect.h"
+#include "feedback/combo_effect.h"
+#include "feedback/combo_txt_effect.h"
+#include "feedback/hammer_animation.h"
+#include "feedback/merge_effect.h"
+#include "feedback/sound_manager.h"
+#include "feedback/wooble_cam.h"
+#include "launcher/laser.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -23,17 +35,6 @@
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "feedback/break_hexagon.h"
-#include "feedback/coin_effect.h"
-#include "feedback/combo_effect.h"
-#include "feedback/combo_txt_effect.h"
-#include "feedback/hammer_animation.h"
-#include "launcher/laser.h"
-#include "feedback/merge_effect.h"
-#include "core/pool_manager.h"
-#include "core/sequence_manager.h"
-#include "feedback/sound_manager.h"
-#include "feedback/wooble_cam.h"
 #include "ui/game_ui.h"
 
 using namespace numivo;
@@ -306,6 +307,6 @@ TEST_F(CoinsLanding, EachCoinThatLandsUpdatesTheCounterAndChimes) {
     EXPECT_EQ(counter->text, data->gameData.coin.ToString());
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Get Gold"), 2);
     EXPECT_TRUE(SequenceManager::s_SequenceManager->m_Liset_Sequence.empty());
-    for (Recycler* coin : PoolManager::Instance->objectPools.at(game->coinEffectTemplate))
+    for (Recycler* coin : PoolManager::Instance->objectPools.at(BoardEffects::Instance->coinEffectTemplate))
         EXPECT_TRUE(coin->IsPrepared());
 }
