@@ -51,6 +51,7 @@ void ConnectGameEvents(GameManager& game, const GameEventListeners& to) {
     e.bestScoreReward.Connect([s] { s->BestScoreReward(); });
     e.collectionReward.Connect([s](int num) { s->CollectionReward(num); });
     e.numberChangeAsked.Connect([s](Hexagon* block) { s->NumberChangeAsked(block); });
+    fx->coinLanded.Connect([s] { s->CoinLanded(); });
 }
 
 }  // namespace numivo

@@ -5,6 +5,7 @@
 // here, and the settings' push switch goes to the push service.
 #include <memory>
 
+#include "app/scene_helpers.h"
 #include "app/screens.h"
 #include "data/game_setting_manager.h"
 #include "platform/engine.h"
@@ -12,7 +13,9 @@
 #include "platform/os.h"
 #include "services/local_push.h"
 #include "services/plugin_manager.h"
+#include "services/push_payload.h"
 #include "services/service_config.h"
+#include "ui/notice_ui.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 
@@ -52,6 +55,16 @@ void BuildPushServices(ScreenContext& ctx) {
         };
         title->pushID = [] {
             return PluginManager::Instance ? PluginManager::Instance->PushID() : std::string();
+        };
+        plugin->titleInFront = [title] { return title->TitleUIActivate(); };
+    }
+    // A push to show opens the notice over the title; the notice tells the service it is shown.
+    if (auto* notice = scene::ComponentOf<NoticeUI>(ctx.ui->noticeUI)) {
+        plugin->noticeDue.Connect(
+            [notice](const std::string& message, int coin) { notice->ShowOverTitle(message, coin); });
+        notice->pushShown = [plugin] {
+            if (plugin->PushType() == PushRecord::kComeback) plugin->SendLogEventComback();
+            plugin->ClearPush();
         };
     }
 }

@@ -13,6 +13,7 @@
 
 #include "ui/boost_ui.h"
 
+#include "feedback/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/os.h"
 #include "platform/sprite.h"
@@ -26,9 +27,9 @@
 #include "services/service_config.h"
 #include "services/share.h"
 #include "services/share_panel.h"
-#include "feedback/sound_manager.h"
 #include "ui/coin_shop_ui.h"
 #include "ui/daily_ui.h"
+#include "ui/game_ui.h"
 #include "ui/item_shop_ui.h"
 #include "ui/reward_ui.h"
 #include "ui/setting_ui.h"
@@ -225,6 +226,7 @@ void ConnectScreens(ScreenContext& ctx) {
     }
     if (auto* boost = ctx.ui->boostUI ? ctx.ui->boostUI->GetComponent<BoostUI>() : nullptr)
         boost->showRewardedAd = rewarded;
+    if (ctx.gameUI) ctx.gameUI->showRewardedAd = rewarded;
     if (auto* shop = ctx.ui->itemShopUI ? ctx.ui->itemShopUI->GetComponent<ItemShopUI>() : nullptr)
         shop->showRewardedAd = rewarded;
     if (auto* shop = ctx.ui->coinShopUI ? ctx.ui->coinShopUI->GetComponent<CoinShopUI>() : nullptr)
@@ -314,6 +316,9 @@ void BuildServices(ScreenContext& ctx) {
     ads->rewardedUnit = config.rewardedUnit;
     ads->bannerUnit = config.bannerUnit;
     ads->nativeAds = natives;
+    // Start-up done: the intro stays a moment longer, then the screen registry takes over.
+    UIManager* ui = ctx.ui;
+    ads->servicesStarted.Connect([ui] { ui->Invoke("EndLoad", 1.0f); });
 
     auto* share = ctx.managers->AddComponent<Share>();
     share->storeLink = config.storeLink;

@@ -99,6 +99,7 @@ void BoardEffects::CreateCoinEffect(Vec3 startPos) {
     if (!e) return;
     e->transform().SetPosition(startPos);
     e->transform().SetLocalScale(1);
+    e->landed = [this] { coinLanded.Emit(); };
     e->Move(coinTran);
 }
 

@@ -9,6 +9,7 @@
 #include "core/game_types.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/signal.h"
 
 namespace numivo {
 
@@ -43,6 +44,9 @@ public:
     CoinEffect* coinEffectTemplate = nullptr;
     BreakHexagon* breakHexagonTemplate = nullptr;
     GlowEffect* glowEffectTemplate = nullptr;
+
+    // A coin has reached the counter (the head-up display shows the coins then).
+    Signal<> coinLanded;
 
     void CreateMergeEffect(GameObject* hexaTran, MergeCheck mergeCheck, int num);
     void CreateComboEffect(GameObject* hexaTran);

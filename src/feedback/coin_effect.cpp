@@ -2,13 +2,11 @@
 
 #include <cmath>
 
-#include "data/game_data_manager.h"
+#include "core/sequence_manager.h"
+#include "feedback/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "core/sequence_manager.h"
-#include "feedback/sound_manager.h"
-#include "ui/game_ui.h"
 
 namespace numivo {
 
@@ -33,9 +31,7 @@ void CoinEffect::Move(GameObject* target) {
 }
 
 void CoinEffect::Land(Sequence seq) {
-    GameUI* hud = GameUI::Instance;
-    GameDataManager* data = GameDataManager::Instance;
-    if (hud && hud->coinTxt && data) hud->coinTxt->text = data->gameData.coin.ToString();
+    if (landed) landed();
     if (SoundManager::Instance) SoundManager::Instance->SfxPlay("Get Gold");
     if (SequenceManager::s_SequenceManager) SequenceManager::s_SequenceManager->DeleteSequence(seq);
     Recycle();

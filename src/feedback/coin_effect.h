@@ -1,12 +1,13 @@
 // A coin flying from the block that carried it to the coin counter: one hop through a registered
-// sequence, then the counter shows the player's coins, "Get Gold" sounds and the coin goes back
-// to its pool. The coins themselves were granted before the flight; the counter catches up when
-// each coin lands. Depends on the pools, the sequence registry, the sound, the head-up display
-// and the player's data.
+// sequence, then it tells whoever sent it that it has landed (the counter catches up then: the
+// coins themselves were granted before the flight), "Get Gold" sounds and the coin goes back to
+// its pool. Depends on the pools, the sequence registry and the sound.
 #pragma once
 
-#include "platform/tween.h"
+#include <functional>
+
 #include "core/recycler.h"
+#include "platform/tween.h"
 
 namespace numivo {
 
@@ -16,6 +17,8 @@ class CoinEffect : public Recycler {
 public:
     // Hops to target's current position (0.3 world units high, 0.5 s), then lands.
     void Move(GameObject* target);
+    // Runs when it lands; set by whoever sends it.
+    std::function<void()> landed;
 
     // The coin's face, turned edge-on and back while it flies (a child, so the request's scale of
     // the effect stays).

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "feedback/vibration.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "services/local_ad_network.h"
 #include "services/native_ad_manager.h"
-#include "services/plugin_manager.h"
 #include "services/notification_manager.h"
-#include "feedback/vibration.h"
-#include "ui/ui_manager.h"
+#include "services/plugin_manager.h"
 
 namespace numivo {
 
@@ -74,8 +73,9 @@ void AdsManager::EndNotificaion() {
     InitializeInterstitialAds();
     InitializeRewardedAds();
     InitializeBannerAds();
-    // The intro stays a moment longer, then the screens take over.
-    if (UIManager::Instance) UIManager::Instance->Invoke("EndLoad", 1.0f);
+    // The intro stays a moment longer, then the screens take over (the assembly connects this to
+    // the screen registry's EndLoad, a second later).
+    servicesStarted.Emit();
 }
 
 // ---- interstitials -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/signal.h"
 #include "services/ad_network.h"
 
 namespace numivo {
@@ -45,6 +46,9 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    // Start-up is through: every outside service is started (the screens leave the intro).
+    Signal<> servicesStarted;
 
     void ShowInterstitial();
     void ShowInterstitialLong();

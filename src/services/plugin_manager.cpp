@@ -5,9 +5,6 @@
 #include "platform/log.h"
 #include "services/local_push.h"
 #include "services/push_payload.h"
-#include "ui/notice_ui.h"
-#include "ui/title_ui.h"
-#include "ui/ui_manager.h"
 
 namespace numivo {
 
@@ -133,25 +130,19 @@ void PluginManager::PushNotificationCoin(int version, const std::string& message
     SetPushVersion(version);
     SetPushMessage(message);
     SetPushCoin(coin);
-    TitleUI* title = TitleUI::Instance;
-    if (!title || !title->TitleUIActivate()) return;  // waits for the title screen
+    if (!titleInFront || !titleInFront()) return;  // waits for the title screen
     if (!PushSetting()) {
         // Switched off: the push is let go rather than kept for later.
         SetPushMessage("");
         SetPushCoin(0);
         return;
     }
-    UIManager* ui = UIManager::Instance;
-    NoticeUI* notice = NoticeUI::Instance;
-    if (ui && ui->noticeUI && !notice) notice = ui->noticeUI->GetComponent<NoticeUI>();
-    if (!ui || !ui->noticeUI || !notice) {
+    if (!noticeDue.connected()) {
         LogWarning("there is no notice screen: the push stays pending");
         return;
     }
-    UIExtension::DeactivateUI(ui->titleUI);
-    UIExtension::ActivateUI(ui->noticeUI, Opening::ByItself);
     // The notice screen sends the come-back event and clears the pending push itself.
-    notice->Init(PushMessage(), PushCoin());
+    noticeDue.Emit(PushMessage(), PushCoin());
 }
 
 void PluginManager::ClearPush() {

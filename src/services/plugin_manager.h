@@ -16,6 +16,7 @@
 
 #include "data/push_switch.h"
 #include "platform/object.h"
+#include "platform/signal.h"
 #include "services/plugin_services.h"
 
 namespace numivo {
@@ -40,6 +41,11 @@ public:
     // The push service's application id and the second analytics service's key.
     std::string pushApplicationId;
     std::string analyticsKey;
+    // ---- bound by the scene assembly
+    // Whether the title screen is in front: a push waits for it.
+    std::function<bool()> titleInFront;
+    // A push is to be shown now: the notice opens over the title with its message and gift.
+    Signal<const std::string&, int> noticeDue;
     // Whether local notifications were granted (the reminders know); empty reads as granted.
     std::function<bool()> grantedSource;
 

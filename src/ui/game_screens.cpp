@@ -1,6 +1,8 @@
 #include "ui/game_screens.h"
 
+#include "data/game_data_manager.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 #include "ui/boost_ui.h"
 #include "ui/game_ui.h"
 #include "ui/number_select_ui.h"
@@ -45,6 +47,11 @@ void GameScreens::ScoreChanged(int previous, bool best) {
 }
 void GameScreens::CountersChanged() {
     hud->CoinItemReset();
+}
+
+void GameScreens::CoinLanded() {
+    if (hud->coinTxt && GameDataManager::Instance)
+        hud->coinTxt->text = GameDataManager::Instance->gameData.coin.ToString();
 }
 
 void GameScreens::ReviveOffered() {

@@ -35,6 +35,8 @@ public:
     void HudRefreshes();
     void ScoreChanged(int previous, bool best);
     void CountersChanged();
+    // A flying coin has reached the counter: it shows the player's coins now.
+    void CoinLanded();
     // The game is lost under the player's thumb: the revive offer opens by itself.
     void ReviveOffered();
     void ResultShown();

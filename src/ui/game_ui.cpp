@@ -4,14 +4,13 @@
 
 #include "core/game_manager.h"
 #include "core/hexagon.h"
+#include "core/launcher_port.h"
+#include "core/sequence_manager.h"
 #include "data/game_data_manager.h"
+#include "feedback/sound_manager.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "services/ads_manager.h"
-#include "core/sequence_manager.h"
-#include "core/launcher_port.h"
-#include "feedback/sound_manager.h"
 #include "ui/coin_shop_ui.h"
 #include "ui/item_info_ui.h"
 #include "ui/item_shop_ui.h"
@@ -143,11 +142,11 @@ void GameUI::NextBlockCoin() {
 void GameUI::NextBlockAd() {
     if (!MayShoot(GameManager::Instance)) return;
     // With no advertisement ready the advertising service does nothing.
-    if (!AdsManager::Instance) {
+    if (!showRewardedAd) {
         LogWarning("GameUI: no advertising service for the next-number preview");
         return;
     }
-    AdsManager::Instance->ShowRewardedAd([] {
+    showRewardedAd([] {
         if (GameUI::Instance) GameUI::Instance->FreeNextBlockEvent();
     });
 }

@@ -3,6 +3,8 @@
 // its two ways of unlocking it, and the tap that resumes play after any interruption.
 #pragma once
 
+#include <functional>
+
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -21,6 +23,8 @@ public:
     TextLabel* scoreTxt = nullptr;
     TextLabel* bestScoreTxt = nullptr;
     TextLabel* coinTxt = nullptr;
+    // Shows a rewarded advertisement and runs the reward when it is earned (set at start-up).
+    std::function<void(std::function<void()>)> showRewardedAd;
     TextLabel* hammerTxt = nullptr;
     TextLabel* changerTxt = nullptr;
 

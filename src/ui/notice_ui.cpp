@@ -3,12 +3,11 @@
 #include <memory>
 
 #include "data/game_data_manager.h"
+#include "feedback/item_moving.h"
+#include "feedback/sound_manager.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "services/plugin_manager.h"
-#include "feedback/item_moving.h"
-#include "feedback/sound_manager.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 
@@ -33,6 +32,14 @@ const CallTable& NoticeUI::Callables() const {
     return table;
 }
 
+void NoticeUI::ShowOverTitle(const std::string& message, int coin) {
+    UIManager* ui = UIManager::Instance;
+    if (!ui) return;
+    UIExtension::DeactivateUI(ui->titleUI);
+    UIExtension::ActivateUI(gameObject(), Opening::ByItself);
+    Init(message, coin);
+}
+
 void NoticeUI::Init(const std::string& message, int coin) {
     if (TitleUI::Instance) TitleUI::Instance->TitleUIActivate(false);
     getCoin = coin;
@@ -52,10 +59,7 @@ void NoticeUI::Init(const std::string& message, int coin) {
         if (coinText) coinText->text = std::to_string(coinsBefore);
     }
     if (okBtn) okBtn->SetInteractable(true);
-    if (PluginManager* push = PluginManager::Instance) {
-        if (push->PushType() == "comeback") push->SendLogEventComback();
-        push->ClearPush();
-    }
+    if (pushShown) pushShown();
 }
 
 void NoticeUI::Exit() {

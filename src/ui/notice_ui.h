@@ -3,6 +3,7 @@
 // returns to the title.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/object.h"
@@ -37,6 +38,12 @@ public:
     static constexpr float kCountUpSeconds = 1.019f;
     static constexpr float kCloseDelay = 1.2f;
 
+    // Tells the push service the push is on screen (it sends its come-back event and lets the
+    // push go); set at start-up.
+    std::function<void()> pushShown;
+
+    // Opens the notice over the title, by itself, and fills it.
+    void ShowOverTitle(const std::string& message, int coin);
     // Fills the screen (the caller has opened it). The message is shown as plain text.
     void Init(const std::string& message, int coin);
     void Exit();
