@@ -7,17 +7,18 @@
 #include "app/scene_helpers.h"
 #include "app/screen_kit.h"
 #include "app/screens.h"
+#include "feedback/bezier.h"
+#include "feedback/item_moving.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "services/service_config.h"
-#include "feedback/bezier.h"
-#include "feedback/item_moving.h"
 #include "ui/daily_ui.h"
 #include "ui/notice_ui.h"
 #include "ui/setting_ui.h"
 #include "ui/support_ui.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
@@ -164,6 +165,10 @@ void BuildDaily(ScreenContext& ctx) {
     // The prize just won.
     GameObject* got = MakeNamedScreen(ctx, "DailyGetUI");
     ctx.ui->dailyGetUI = got;
+    // Back on the prize goes on as its button does; back on the offer declines it.
+    got->AddComponent<UIScreen>()->backAction = [] {
+        if (DailyUI::Instance) DailyUI::Instance->NextBtn();
+    };
     MakeBackdrop(e, got);
     MakePanel(e, "Card", got, "end_card", {760, 720}, {0, 40});
     Title(e, got, "YOU GOT", {0, 300});
@@ -175,6 +180,9 @@ void BuildDaily(ScreenContext& ctx) {
     // The invitation to the next one.
     GameObject* more = MakeNamedScreen(ctx, "OneMoreUI");
     ctx.ui->oneMoreUI = more;
+    more->AddComponent<UIScreen>()->backAction = [] {
+        if (DailyUI::Instance) DailyUI::Instance->NoBtn();
+    };
     MakeBackdrop(e, more);
     MakePanel(e, "Card", more, "end_card", {760, 760}, {0, 40});
     Title(e, more, "ONE MORE?", {0, 320});

@@ -13,16 +13,17 @@
 #include "app/scene_values.h"
 #include "app/screen_kit.h"
 #include "core/game_manager.h"
+#include "feedback/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "feedback/sound_manager.h"
 #include "ui/game_ui.h"
 #include "ui/item_info_ui.h"
 #include "ui/number_select_ui.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
@@ -261,6 +262,7 @@ void BuildContinue(ScreenContext& ctx) {
     Engine& engine = ctx.engine;
     GameObject* screen = MakeNamedScreen(ctx, "ContinueUI");
     ctx.ui->continueUI = screen;
+    screen->AddComponent<UIScreen>();  // the back key does nothing: the tap continues
     GameObject* tap = engine.CreateObject("TapContinue", screen);
     tap->transform().SetStretch();
     auto* veil = tap->AddComponent<Image>();

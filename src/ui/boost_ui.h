@@ -6,10 +6,11 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
-class BoostUI : public Component {
+class BoostUI : public UIScreen {
 public:
     static BoostUI* Instance;
     void Awake() override { Instance = this; }

@@ -55,17 +55,16 @@ void CoinShopUI::Exit() {
     UIManager* ui = UIManager::Instance;
     if (!ui) return;
     UIExtension::DeactivateUI(ui->coinShopUI);
-    const std::string below = ui->Peek();
-    if (below == "TitleUI") {
+    if (ui->IsOnTop(ui->titleUI)) {
         if (TitleUI::Instance) TitleUI::Instance->Init();
-    } else if (below == "GameUI") {
+    } else if (ui->IsOnTop(ui->gameUI)) {
         if (GameUI::Instance) GameUI::Instance->CoinItemReset();
         UIExtension::ActivateUI(ui->continueUI);
-    } else if (below == "ItemShopUI") {
+    } else if (ui->IsOnTop(ui->itemShopUI)) {
         if (ItemShopUI::Instance) ItemShopUI::Instance->Init2();
-    } else if (below == "ReviveUI") {
+    } else if (ui->IsOnTop(ui->reviveUI)) {
         if (ReviveUI::Instance) ReviveUI::Instance->CoinReset();
-    } else if (below == "BoostUI") {
+    } else if (ui->IsOnTop(ui->boostUI)) {
         if (GameUI::Instance) GameUI::Instance->CoinItemReset();
     }
 }

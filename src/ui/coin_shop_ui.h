@@ -8,13 +8,15 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
 class TextLabel;
 
-class CoinShopUI : public Component {
+class CoinShopUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static CoinShopUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {

@@ -113,7 +113,7 @@ void DailyUI::AdBtn() {
 
 void DailyUI::AdEvent() {
     UIManager* ui = UIManager::Instance;
-    if (ui && ui->Peek() == "OneMoreUI") UIExtension::DeactivateUI(ui->oneMoreUI);
+    if (ui && ui->IsOnTop(ui->oneMoreUI)) UIExtension::DeactivateUI(ui->oneMoreUI);
     Play("Reward");
     if (ui) UIExtension::ActivateUI(ui->dailyGetUI);
     count += 1;

@@ -11,6 +11,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/os.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
@@ -29,8 +30,9 @@ struct DailyCount {
 };
 DailyCount ReadDailyCount(Engine& engine);
 
-class DailyUI : public Component {
+class DailyUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static DailyUI* Instance;
     void Awake() override { Instance = this; }
     void Update() override;

@@ -44,9 +44,9 @@ bool Open(GameObject* screen, const char* name, Opening opening = Opening::ByPla
     return true;
 }
 
-void CloseIfLast(GameObject* screen, const char* name) {
+void CloseIfLast(GameObject* screen) {
     UIManager* ui = UIManager::Instance;
-    if (ui && screen && ui->Peek() == name) UIExtension::DeactivateUI(screen);
+    if (ui && ui->IsOnTop(screen)) UIExtension::DeactivateUI(screen);
 }
 
 // Every block on the board takes taps again and hands them to the armed item.
@@ -262,15 +262,15 @@ void GameUI::Hammer() {
     Click();
     if (s != GameState::ITEM) gm->previousState = s;
     if (data->gameData.hammer.GetInt() <= 0) {
-        CloseIfLast(ui->numberSelectUI, "NumberSelectUI");
-        CloseIfLast(ui->itemInfoUI, "ItemInfoUI");
+        CloseIfLast(ui->numberSelectUI);
+        CloseIfLast(ui->itemInfoUI);
         gm->m_State = GameState::PAUSE;
         // None left: the shop opens by itself.
         if (Open(ui->itemShopUI, "item shop", Opening::ByItself) && ItemShopUI::Instance)
             ItemShopUI::Instance->Init();
         return;
     }
-    CloseIfLast(ui->numberSelectUI, "NumberSelectUI");
+    CloseIfLast(ui->numberSelectUI);
     gm->m_State = GameState::ITEM;
     Open(ui->itemInfoUI, "item banner");
     if (ItemInfoUI::Instance) ItemInfoUI::Instance->HammerSet();
@@ -286,20 +286,27 @@ void GameUI::Number() {
     if (s != GameState::FIRSTSHOOT && s != GameState::SHOOT && s != GameState::ITEM) return;
     Click();
     if (s != GameState::ITEM) gm->previousState = s;
-    const std::string last = ui->Peek();
+    const bool bannerOnTop = ui->IsOnTop(ui->itemInfoUI), pickerOnTop = ui->IsOnTop(ui->numberSelectUI);
     if (data->gameData.changer.GetInt() <= 0) {
-        if (last == "ItemInfoUI" && ui->itemInfoUI) UIExtension::DeactivateUI(ui->itemInfoUI);
+        if (bannerOnTop) UIExtension::DeactivateUI(ui->itemInfoUI);
         gm->m_State = GameState::PAUSE;
         // None left: the shop opens by itself.
         if (Open(ui->itemShopUI, "item shop", Opening::ByItself) && ItemShopUI::Instance)
             ItemShopUI::Instance->Init();
         return;
     }
-    if (last == "NumberSelectUI" && ui->numberSelectUI) UIExtension::DeactivateUI(ui->numberSelectUI);
+    if (pickerOnTop) UIExtension::DeactivateUI(ui->numberSelectUI);
     gm->m_State = GameState::ITEM;
     Open(ui->itemInfoUI, "item banner");
     if (ItemInfoUI::Instance) ItemInfoUI::Instance->NumberSet();
     ArmBlocks(gm, false);
+}
+
+void GameUI::BackKey() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || gm->tutorialPlay) return;
+    if (gm->m_Shooter) gm->m_Shooter->uiTouch = true;
+    Pause();
 }
 
 void GameUI::TapContinue() {

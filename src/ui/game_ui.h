@@ -7,14 +7,17 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
 class TextLabel;
 enum class Opening;
 
-class GameUI : public Component {
+class GameUI : public UIScreen {
 public:
+    // Pauses the play, outside the tutorial; the touch in progress neither aims nor shoots.
+    void BackKey() override;
     static GameUI* Instance;
     void Awake() override;
     void Start() override;

@@ -32,7 +32,7 @@ void ItemInfoUI::Exit() {
     GameManager* gm = GameManager::Instance;
     UIManager* ui = UIManager::Instance;
     if (!gm || !ui || gm->itemUsing) return;
-    if (ui->Peek() == "NumberSelectUI" && ui->numberSelectUI) UIExtension::DeactivateUI(ui->numberSelectUI);
+    if (ui->IsOnTop(ui->numberSelectUI)) UIExtension::DeactivateUI(ui->numberSelectUI);
     if (SoundManager::Instance) SoundManager::Instance->SfxPlay("Button Exit");
     if (ui->itemInfoUI) UIExtension::DeactivateUI(ui->itemInfoUI);
     if (ui->continueUI) UIExtension::ActivateUI(ui->continueUI);

@@ -6,14 +6,16 @@
 #include <string>
 
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
 class Image;
 class TextLabel;
 
-class ItemInfoUI : public Component {
+class ItemInfoUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static ItemInfoUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {

@@ -8,14 +8,16 @@
 #include <optional>
 
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
 class TextLabel;
 enum class Opening;
 
-class ItemShopUI : public Component {
+class ItemShopUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static ItemShopUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {

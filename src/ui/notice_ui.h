@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
@@ -15,8 +16,9 @@ class Image;
 class Button;
 class ItemMoving;
 
-class NoticeUI : public Component {
+class NoticeUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static NoticeUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {

@@ -7,13 +7,15 @@
 #include <array>
 
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
 class Hexagon;
 
-class NumberSelectUI : public Component {
+class NumberSelectUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     NUMIVO_CALLABLES();
     static NumberSelectUI* Instance;
     void Awake() override { Instance = this; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
@@ -19,8 +20,9 @@ void FlipSfx();
 void FlipBgm();
 void FlipVib();
 
-class PauseUI : public Component {
+class PauseUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static PauseUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {

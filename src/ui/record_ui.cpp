@@ -47,10 +47,9 @@ void RecordUI::Exit() {
     UIExtension::DeactivateUI(ui->recordUI);
     // Back to whatever is underneath: the game waits for a tap, the title may have news; over the
     // result screen nothing more happens.
-    const std::string under = ui->Peek();
-    if (under == "GameUI")
+    if (ui->IsOnTop(ui->gameUI))
         UIExtension::ActivateUI(ui->continueUI);
-    else if (under == "TitleUI" && TitleUI::Instance)
+    else if (ui->IsOnTop(ui->titleUI) && TitleUI::Instance)
         TitleUI::Instance->TitleUIActivate(true);
 }
 

@@ -5,13 +5,15 @@
 #include <array>
 
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
 class TextLabel;
 
-class RecordUI : public Component {
+class RecordUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static RecordUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {

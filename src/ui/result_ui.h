@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
@@ -26,8 +27,9 @@ struct EndScreenHooks {
     static void Clear();
 };
 
-class ResultUI : public Component {
+class ResultUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static ResultUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override;

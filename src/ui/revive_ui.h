@@ -3,14 +3,16 @@
 #pragma once
 
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
 class TextLabel;
 enum class Opening;
 
-class ReviveUI : public Component {
+class ReviveUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static ReviveUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {

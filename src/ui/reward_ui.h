@@ -9,6 +9,7 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
@@ -16,7 +17,7 @@ class Button;
 class Image;
 class TextLabel;
 
-class RewardUI : public Component {
+class RewardUI : public UIScreen {
 public:
     NUMIVO_CALLABLES();
     static RewardUI* Instance;

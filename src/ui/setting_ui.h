@@ -8,13 +8,15 @@
 
 #include "platform/object.h"
 #include "ui/pause_ui.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
 class Button;
 
-class SettingUI : public Component {
+class SettingUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static SettingUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {
@@ -47,8 +49,9 @@ public:
     void Exit();
 };
 
-class RateUI : public Component {
+class RateUI : public UIScreen {
 public:
+    void BackKey() override { Exit(); }
     static RateUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {
@@ -61,8 +64,9 @@ public:
     void Exit();
 };
 
-class ExitUI : public Component {
+class ExitUI : public UIScreen {
 public:
+    void BackKey() override { Stay(); }
     static ExitUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {

@@ -28,7 +28,7 @@ void SupportUI::Close() {
     if (SoundManager::Instance) SoundManager::Instance->SfxPlay("Button Exit");
     UIExtension::DeactivateUI(gameObject());
     // Back on the title, which may now show a waiting message.
-    if (UIManager* ui = UIManager::Instance; ui && ui->Peek() == "TitleUI" && TitleUI::Instance)
+    if (UIManager* ui = UIManager::Instance; ui && ui->IsOnTop(ui->titleUI) && TitleUI::Instance)
         TitleUI::Instance->TitleUIActivate(true);
 }
 

@@ -7,13 +7,15 @@
 #include <string>
 
 #include "platform/object.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
 class TextLabel;
 
-class SupportUI : public Component {
+class SupportUI : public UIScreen {
 public:
+    void BackKey() override { Close(); }
     static SupportUI* Instance;
     void Awake() override { Instance = this; }
     void OnDestroy() override {

@@ -117,6 +117,14 @@ std::string TitleUI::SupportMailLink() const {
            "&body=" + EscapeURL(SupportMailText());
 }
 
+void TitleUI::BackKey() {
+    UIManager* ui = UIManager::Instance;
+    if (!ui || !ui->exitUI) return;
+    UIExtension::DeactivateUI(ui->titleUI);
+    UIExtension::ActivateUI(ui->exitUI);
+    ui->MoveNativeAdPanel(ui->exitUI);
+}
+
 void TitleUI::CS() {
     Click();
     if (supportMail.empty()) LogWarning("no support mailbox is configured: the mail has no address");

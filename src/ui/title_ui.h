@@ -11,14 +11,17 @@
 
 #include "platform/object.h"
 #include "platform/os.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
 class TextLabel;
 enum class Opening;
 
-class TitleUI : public Component {
+class TitleUI : public UIScreen {
 public:
+    // Asks whether to leave, with the native panel on the question.
+    void BackKey() override;
     static TitleUI* Instance;
     void Awake() override { Instance = this; }
     void Update() override;
@@ -82,6 +85,6 @@ private:
 };
 
 // The intro screen shown while the game starts; it has no behaviour of its own.
-class IntroUI : public Component {};
+class IntroUI : public UIScreen {};
 
 }  // namespace numivo

@@ -4,24 +4,12 @@
 
 #include "core/game_manager.h"
 #include "data/game_data_manager.h"
-#include "platform/input.h"
-#include "core/launcher_port.h"
 #include "feedback/sound_manager.h"
-#include "ui/coin_shop_ui.h"
-#include "ui/daily_ui.h"
-#include "ui/game_ui.h"
-#include "ui/item_info_ui.h"
-#include "ui/item_shop_ui.h"
-#include "ui/notice_ui.h"
-#include "ui/number_select_ui.h"
-#include "ui/pause_ui.h"
-#include "ui/record_ui.h"
-#include "ui/result_ui.h"
-#include "ui/revive_ui.h"
+#include "platform/input.h"
+#include "platform/log.h"
 #include "ui/screen_entrance.h"
-#include "ui/setting_ui.h"
-#include "ui/support_ui.h"
 #include "ui/title_ui.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
@@ -69,70 +57,54 @@ void UIManager::Update() {
 }
 
 void UIManager::BackButton(const std::string& target) {
-    if (target == "GameUI") {
-        GameManager* gm = GameManager::Instance;
-        if (!gm || gm->tutorialPlay) return;
-        if (launcher) launcher->uiTouch = true;
-        if (GameUI::Instance) GameUI::Instance->Pause();
-    } else if (target == "PauseUI") {
-        if (PauseUI::Instance) PauseUI::Instance->Exit();
-    } else if (target == "RecordUI") {
-        if (RecordUI::Instance) RecordUI::Instance->Exit();
-    } else if (target == "ReviveUI") {
-        if (ReviveUI::Instance) ReviveUI::Instance->Exit();
-    } else if (target == "ResultUI") {
-        if (ResultUI::Instance) ResultUI::Instance->Exit();
-    } else if (target == "ItemInfoUI") {
-        if (ItemInfoUI::Instance) ItemInfoUI::Instance->Exit();
-    } else if (target == "NumberSelectUI") {
-        if (NumberSelectUI::Instance) NumberSelectUI::Instance->Exit();
-    } else if (target == "ItemShopUI") {
-        if (ItemShopUI::Instance) ItemShopUI::Instance->Exit();
-    } else if (target == "CoinShopUI") {
-        if (CoinShopUI::Instance) CoinShopUI::Instance->Exit();
-    } else if (target == "DailyUI") {
-        if (DailyUI::Instance) DailyUI::Instance->Exit();
-    } else if (target == "DailyGetUI") {
-        if (DailyUI::Instance) DailyUI::Instance->NextBtn();
-    } else if (target == "OneMoreUI") {
-        if (DailyUI::Instance) DailyUI::Instance->NoBtn();
-    } else if (target == "NoticeUI") {
-        if (NoticeUI::Instance) NoticeUI::Instance->Exit();
-    } else if (target == "SettingUI") {
-        if (SettingUI::Instance) SettingUI::Instance->Exit();
-    } else if (target == "RateUI") {
-        if (RateUI::Instance) RateUI::Instance->Exit();
-    } else if (target == "ExitUI") {
-        if (ExitUI::Instance) ExitUI::Instance->Stay();
-    } else if (target == "SupportUI") {
-        if (SupportUI::Instance) SupportUI::Instance->Close();
-    } else if (target == "TitleUI") {
-        // Back on the title asks whether to leave, with the native panel on the question.
-        if (!exitUI) return;
-        UIExtension::DeactivateUI(titleUI);
-        UIExtension::ActivateUI(exitUI);
-        MoveNativeAdPanel(exitUI);
-    }
+    for (auto it = uiList.rbegin(); it != uiList.rend(); ++it)
+        if ((*it)->screenName() == target) {
+            (*it)->BackKey();
+            return;
+        }
 }
 
-void UIManager::Push(const std::string& target) {
-    if (std::find(uiList.begin(), uiList.end(), target) == uiList.end()) uiList.push_back(target);
+void UIManager::Push(UIScreen* screen) {
+    if (screen && std::find(uiList.begin(), uiList.end(), screen) == uiList.end()) uiList.push_back(screen);
 }
 
-void UIManager::Pop(const std::string& target) {
-    auto it = std::find(uiList.begin(), uiList.end(), target);
+void UIManager::Pop(UIScreen* screen) {
+    auto it = std::find(uiList.begin(), uiList.end(), screen);
     if (it != uiList.end()) uiList.erase(it);
 }
 
 std::string UIManager::Peek() const {
-    return uiList.empty() ? std::string() : uiList.back();
+    return uiList.empty() ? std::string() : uiList.back()->screenName();
 }
+
+bool UIManager::IsOnTop(const GameObject* screen) const {
+    return screen && !uiList.empty() && uiList.back()->gameObject() == screen;
+}
+
+std::vector<std::string> UIManager::openScreens() const {
+    std::vector<std::string> names;
+    names.reserve(uiList.size());
+    for (const UIScreen* s : uiList) names.push_back(s->screenName());
+    return names;
+}
+
+namespace {
+
+// The screen component of a screen object; an object without one is a wiring mistake.
+UIScreen* ScreenOf(GameObject* target) {
+    auto* screen = target->GetComponent<UIScreen>();
+    if (!screen)
+        ReportProgrammingError("'" + target->name() + "' is opened as a screen but has no Screen component");
+    return screen;
+}
+
+}  // namespace
 
 void UIExtension::ActivateUI(GameObject* target, Opening opening) {
     if (!target) return;
     target->SetActive(true);
     target->SetAsLastSibling();
-    if (UIManager::Instance) UIManager::Instance->Push(target->name());
+    if (UIManager::Instance) UIManager::Instance->Push(ScreenOf(target));
     auto* entrance = target->GetComponent<ScreenEntrance>();
     if (opening == Opening::ByItself) {
         if (!entrance) entrance = target->AddComponent<ScreenEntrance>();
@@ -145,7 +117,7 @@ void UIExtension::ActivateUI(GameObject* target, Opening opening) {
 void UIExtension::DeactivateUI(GameObject* target) {
     if (!target) return;
     target->SetActive(false);
-    if (UIManager::Instance) UIManager::Instance->Pop(target->name());
+    if (UIManager::Instance) UIManager::Instance->Pop(target->GetComponent<UIScreen>());
 }
 
 }  // namespace numivo

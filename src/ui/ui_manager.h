@@ -1,6 +1,7 @@
 // The screen registry: every screen is a scene object that is shown and hidden, never made at
-// run time. UIManager knows each screen and the list of open screens in the order they were
-// opened; UIExtension opens and closes screens and keeps that list current.
+// run time, with a Screen component (ui/screen.h). UIManager knows each screen and keeps the open
+// ones, in the order they were opened; UIExtension opens and closes screens and keeps that stack
+// current. The back key goes to the screen on top.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 namespace numivo {
 
 class LauncherPort;
+class UIScreen;
 
 class UIManager : public Component {
 public:
@@ -45,12 +47,18 @@ public:
     GameObject* backParticle = nullptr;  // the background's drifting particles
     LauncherPort* launcher = nullptr;        // the back key on the game screen takes its touch
 
-    void Push(const std::string& target);
-    void Pop(const std::string& target);
+    // The open screens: the one on top is the last opened that is still open.
+    void Push(UIScreen* screen);
+    void Pop(UIScreen* screen);
+    // The name of the screen on top ("" when none is open).
     std::string Peek() const;
-    // The back key's action for the screen on top (a name without an entry does nothing).
+    UIScreen* Top() const { return uiList.empty() ? nullptr : uiList.back(); }
+    // Whether the screen on top is this screen object.
+    bool IsOnTop(const GameObject* screen) const;
+    // The back key's action of the open screen of that name (nothing for a screen not open).
     void BackButton(const std::string& target);
-    const std::vector<std::string>& openScreens() const { return uiList; }
+    // The names of the open screens, in the order they were opened.
+    std::vector<std::string> openScreens() const;
     // Leaves the intro: the title for a player past the tutorial, else the tutorial game; then
     // the music starts. The advertising start-up schedules it once the outside services are up.
     void EndLoad();
@@ -59,7 +67,7 @@ public:
     NUMIVO_CALLABLES();
 
 private:
-    std::vector<std::string> uiList;
+    std::vector<UIScreen*> uiList;
 };
 
 // Who opened a screen: the player's own tap (it takes input at once), or the game by itself (its
