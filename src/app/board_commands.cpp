@@ -36,7 +36,7 @@ std::string ParseBlock(const ScriptArgs& a, BlockArgs& out) {
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->m_Map) return "the scene has no board";
     long long index = 0, num = 0;
-    if (!ScriptRunner::ParseWhole(a[0], index) || index < 0 || index > 34)
+    if (!ScriptRunner::ParseWhole(a[0], index) || index < 0 || index > Map::kLastBlockCell)
         return "expects a cell index from 0 to 34, got '" + a[0] + "'";
     if (!ScriptRunner::ParseWhole(a[1], num) || num < 0 || num > kHighestNum)
         return "expects a block number (exponent) from 0 to " + std::to_string(kHighestNum) + ", got '" + a[1] + "'";
@@ -79,7 +79,8 @@ void AddBoardCommands(ScriptRunner& runner, GameApp& app) {
                            {1, 1, "tap-cell INDEX", [&runner, &app](const ScriptArgs& a) -> std::string {
                                 GameManager* gm = GameManager::Instance;
                                 long long index = 0;
-                                if (!ScriptRunner::ParseWhole(a[0], index) || index < 0 || index > 34)
+                                if (!ScriptRunner::ParseWhole(a[0], index) || index < 0 ||
+                                    index > Map::kLastBlockCell)
                                     return "expects a cell index from 0 to 34, got '" + a[0] + "'";
                                 Camera* cam = app.engine().mainCamera();
                                 if (!gm || !gm->m_Map || !cam) return "the scene has no board";

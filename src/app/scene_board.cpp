@@ -52,8 +52,6 @@ using scene::MakeText;
 
 namespace sv = scene_values;
 
-constexpr int kLayerRay = 8;
-constexpr int kLayerRay2 = 9;
 constexpr float kLayoutPerWorld = 192.0f;  // 1920 reference units over the camera's 10 world units
 
 GameObject* MakeScreen(Engine& engine, const std::string& name, GameObject* canvas, bool active) {
@@ -97,7 +95,7 @@ void BuildCells(Engine& engine, Map* map) {
         GameObject* go =
             Make(engine, "Cell " + std::to_string(i), mapObject, {134, 116}, Map::CellCentre(x, y));
         go->SetTag("Map");
-        go->SetLayer(i > 34 ? kLayerRay : kLayerRay2);
+        go->SetLayer(i > Map::kLastBlockCell ? kLayerRay : kLayerRay2);
         auto* p = go->AddComponent<MapPoint>();
         p->m_Sorting = go->AddComponent<Canvas>();
         p->m_Sorting->overrideSorting = true;
@@ -109,7 +107,7 @@ void BuildCells(Engine& engine, Map* map) {
         p->m_Img->fillOrigin = 1;  // shows from the top down, as the board grows downwards
         p->m_Img->fillAmount = y == 6 ? 1.0f : 0.0f;
         p->m_Img->raycastTarget = false;
-        if (i > 34) p->m_Img->fillAmount = 0;  // the ceiling is never drawn
+        if (i > Map::kLastBlockCell) p->m_Img->fillAmount = 0;  // the ceiling is never drawn
         p->m_TxtTmp = MakeText(engine, "Num", go, {124, 80}, {0, 2}, 46);
         p->m_TxtTmp->color = Color::White().WithAlpha(0.9f);
         // Hexagons that tile the board without gaps: a cast meets a cell on one of its six faces,

@@ -308,38 +308,18 @@ Hexagon* GameManager::CreateHexagon(const HexagonData& data) {
 }
 
 MapPoint* GameManager::GetTargetMapPoint(int x, int y, MergeCheck d) const {
-    if (!m_Map) return nullptr;
-    bool even = x % 2 == 0;
-    switch (d) {
-        case MergeCheck::TOPLEFT: return m_Map->GetMapPoint(x - 1, even ? y + 1 : y);
-        case MergeCheck::TOP: return m_Map->GetMapPoint(x, y + 1);
-        case MergeCheck::TOPRIGHT: return m_Map->GetMapPoint(x + 1, even ? y + 1 : y);
-        case MergeCheck::BOTTOMLEFT: return m_Map->GetMapPoint(x - 1, even ? y : y - 1);
-        case MergeCheck::BOTTOM: return m_Map->GetMapPoint(x, y - 1);
-        case MergeCheck::BOTTOMRIGHT: return m_Map->GetMapPoint(x + 1, even ? y : y - 1);
-    }
-    return nullptr;
+    return m_Map ? m_Map->Neighbour(x, y, d) : nullptr;
 }
 
 MapPoint* GameManager::GetMapPoint(int index) const { return m_Map ? m_Map->GetMapPoint(index) : nullptr; }
 MapPoint* GameManager::GetMapPoint(int x, int y) const { return m_Map ? m_Map->GetMapPoint(x, y) : nullptr; }
 
 std::vector<Hexagon*> GameManager::BoardHexagons() const {
-    std::vector<Hexagon*> out;
-    if (!m_Map) return out;
-    out.reserve(35);
-    for (int i = 0; i <= 34; ++i)
-        if (MapPoint* p = m_Map->mapPoints[static_cast<std::size_t>(i)]; p && p->m_Hexagon) out.push_back(p->m_Hexagon);
-    return out;
+    return m_Map ? m_Map->Blocks() : std::vector<Hexagon*>{};
 }
 
 bool GameManager::AllBlocksAtRest() const {
-    if (!m_Map) return true;
-    for (int i = 0; i <= 34; ++i) {
-        MapPoint* p = m_Map->mapPoints[static_cast<std::size_t>(i)];
-        if (p && p->m_Hexagon && p->m_Hexagon->m_State != HexagonState::NONE) return false;
-    }
-    return true;
+    return !m_Map || m_Map->AllAtRest();
 }
 
 Color GameManager::EffectColorFor(int num) const { return effectColor[static_cast<std::size_t>(std::clamp(num, 0, 18))]; }
@@ -350,42 +330,18 @@ const std::string& GameManager::BlockSpriteFor(int num) const {
 
 // ---- settling ------------------------------------------------------------------------------------
 
-namespace {
-bool Marked(const MapPoint* p) { return p && p->top; }
-bool Holds(const MapPoint* p) { return p && p->m_Hexagon; }
-}  // namespace
-
+// The support marks are the board's rule; the game controller runs them.
 void GameManager::CheckTop(int x, int y) {
-    MapPoint* c = GetMapPoint(x, y);
-    if (!c) return;
-    c->top = Holds(c) && (Marked(GetTargetMapPoint(x, y, MergeCheck::TOPLEFT)) ||
-                          Marked(GetTargetMapPoint(x, y, MergeCheck::TOP)) ||
-                          Marked(GetTargetMapPoint(x, y, MergeCheck::TOPRIGHT)));
+    if (m_Map) m_Map->CheckTop(x, y);
 }
-
 void GameManager::CheckTop2(int x, int y) {
-    MapPoint* c = GetMapPoint(x, y);
-    if (!c) return;
-    if (!Holds(c)) {
-        c->top = false;
-    } else if (Marked(GetTargetMapPoint(x, y, MergeCheck::TOPLEFT)) || Marked(GetTargetMapPoint(x, y, MergeCheck::TOP)) ||
-               Marked(GetTargetMapPoint(x, y, MergeCheck::TOPRIGHT))) {
-        c->top = true;
-    }
+    if (m_Map) m_Map->CheckTop2(x, y);
 }
-
 void GameManager::SetRightTop(int x, int y) {
-    MapPoint* c = GetMapPoint(x, y);
-    if (!Marked(c)) return;
-    for (MergeCheck d : {MergeCheck::TOPRIGHT, MergeCheck::BOTTOMRIGHT})
-        if (MapPoint* n = GetTargetMapPoint(x, y, d)) n->top = Holds(n);
+    if (m_Map) m_Map->SetRightTop(x, y);
 }
-
 void GameManager::SetLeftTop(int x, int y) {
-    MapPoint* c = GetMapPoint(x, y);
-    if (!Marked(c)) return;
-    for (MergeCheck d : {MergeCheck::TOPLEFT, MergeCheck::BOTTOMLEFT})
-        if (MapPoint* n = GetTargetMapPoint(x, y, d)) n->top = Holds(n);
+    if (m_Map) m_Map->SetLeftTop(x, y);
 }
 
 void GameManager::CheckMove() {
@@ -393,26 +349,12 @@ void GameManager::CheckMove() {
         if (tutorialState == 0) TutorialFirstSettle();
         return;
     }
-    if (!AllBlocksAtRest()) return;
+    if (!m_Map || !m_Map->AllAtRest()) return;
     stateFlag = false;
-    for (int y = 6; y >= 0; --y)
-        for (int x = 0; x < 5; ++x)
-            if (MapPoint* p = GetMapPoint(x, y)) p->top = false;
-    for (int y = 6; y >= 0; --y)
-        for (int x = 0; x < 5; ++x) CheckTop(x, y);
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int x = 0; x <= 3; ++x)
-            for (int y = 5; y >= 1; --y) SetRightTop(x, y);
-        for (int x = 4; x >= 1; --x)
-            for (int y = 5; y >= 1; --y) SetLeftTop(x, y);
-        for (int y = 6; y >= 0; --y)
-            for (int x = 0; x < 5; ++x) CheckTop2(x, y);
-    }
-    for (int y = 6; y >= 0; --y)
-        for (int x : {0, 2, 4, 1, 3}) {
-            MapPoint* p = GetMapPoint(x, y);
-            if (Holds(p) && !p->top) p->m_Hexagon->FindTop();
-        }
+    // Blocks that no longer hang from the ceiling rise; a rising block sets stateFlag, and its
+    // landing runs this pass again.
+    m_Map->MarkHanging();
+    for (Hexagon* loose : m_Map->LooseBlocks()) loose->FindTop();
     if (stateFlag) return;
     if (combo > 1) {
         CreateComboTxtEffect(comboTran, combo);
@@ -428,7 +370,7 @@ void GameManager::CheckMove() {
 }
 
 void GameManager::BreakCell(MapPoint* p) {
-    if (!Holds(p)) return;
+    if (!p || !p->m_Hexagon) return;
     Hexagon* h = p->m_Hexagon;
     CreateBoomEffect(h->gameObject(), h->num);
     CreateBreakHexagon(h->gameObject(), h->num, h->showNum);
@@ -436,24 +378,16 @@ void GameManager::BreakCell(MapPoint* p) {
 }
 
 void GameManager::BreakLine(int y) {
-    for (int x = 0; x < 5; ++x) BreakCell(GetMapPoint(x, y));
+    for (int x = 0; x < Map::kWidth; ++x) BreakCell(GetMapPoint(x, y));
 }
 
 void GameManager::BreakLine(int x, int y) {
-    // The cell and those of its column parity to its right.
-    static constexpr int kColumns[5][3] = {{0, 2, 4}, {1, 3, -1}, {2, 4, -1}, {3, -1, -1}, {4, -1, -1}};
-    if (x < 0 || x > 4) return;
-    for (int c : kColumns[x])
-        if (c >= 0) BreakCell(GetMapPoint(c, y));
+    if (!m_Map) return;
+    for (MapPoint* p : m_Map->BreakLineCells(x, y)) BreakCell(p);
 }
 
 void GameManager::FindBreakLine() {
-    for (int y = 0; y <= 5; ++y)
-        for (int x : {1, 3, 0, 2, 4})
-            if (Holds(GetMapPoint(x, y))) {
-                BreakLine(x, y);
-                return;
-            }
+    if (MapPoint* start = m_Map ? m_Map->BreakLineStart() : nullptr) BreakLine(start->x, start->y);
 }
 
 void GameManager::DelayCheckMove() { Invoke("DelayHammerItem", 0.5f); }

@@ -75,7 +75,7 @@ void GameManager::TutorialOneSet() {
 
 Hexagon* GameManager::CreateTutorialHexagon(int num, int index) {
     MapPoint* cell = GetMapPoint(index);
-    if (!cell || index > 34) return nullptr;
+    if (!cell || index > Map::kLastBlockCell) return nullptr;
     if (cell->m_Hexagon) cell->RecycleHexagon();
     // A resting block that has had its landing rise: exactly a restored one without a coin.
     HexagonData data;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_types.h"
+#include "core/map.h"
 #include "data/zq_data_encrypt.h"
 #include "platform/math.h"
 
@@ -32,7 +33,7 @@ struct HexagonData {
 
 struct GameProgressData {
     // Blocks live in the five lower rows below the ceiling: cells 0..34.
-    static constexpr int kLastBlockIndex = 34;
+    static constexpr int kLastBlockIndex = Map::kLastBlockCell;
     // 2^(29 + 1) is the largest value a block can show in a 32-bit integer.
     static constexpr int kHighestNum = 29;
 

@@ -1,9 +1,11 @@
 #include "core/hexagon.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/game_events.h"
 #include "core/game_manager.h"
+#include "core/map.h"
 #include "core/map_point.h"
 #include "core/sequence_manager.h"
 #include "data/game_data_manager.h"
@@ -18,8 +20,6 @@ namespace {
 
 constexpr float kFlightSpeed = 20;  // world units per second
 constexpr float kRiseSpeed = 8;
-constexpr int kLayerRay = 8;
-constexpr int kLayerRay2 = 9;
 
 // The board's sounds and pulses go up through the game controller's events.
 void PlaySfx(const char* name) {
@@ -47,12 +47,6 @@ bool& Flag(Hexagon& h, MergeCheck d) {
     }
     return h.top;
 }
-
-constexpr MergeCheck kCheckOrder[] = {MergeCheck::TOPLEFT,    MergeCheck::TOP,    MergeCheck::TOPRIGHT,
-                                      MergeCheck::BOTTOMLEFT, MergeCheck::BOTTOM, MergeCheck::BOTTOMRIGHT};
-// Absorbing goes from above to below.
-constexpr MergeCheck kAbsorbOrder[] = {MergeCheck::TOP,    MergeCheck::TOPLEFT,    MergeCheck::TOPRIGHT,
-                                       MergeCheck::BOTTOM, MergeCheck::BOTTOMLEFT, MergeCheck::BOTTOMRIGHT};
 
 }  // namespace
 
@@ -100,15 +94,9 @@ void Hexagon::Arrive() {
 
 int Hexagon::CheckM2() {
     GameManager* gm = GameManager::Instance;
-    topLeft = top = topRight = bottomLeft = bottom = bottomRight = false;
-    int count = 0;
-    for (MergeCheck d : kCheckOrder) {
-        MapPoint* p = gm ? gm->GetTargetMapPoint(x, y, d) : nullptr;
-        if (p && p->m_Hexagon && p->m_Hexagon->num == num && p->m_Hexagon->m_State == HexagonState::NONE) {
-            Flag(*this, d) = true;
-            ++count;
-        }
-    }
+    std::array<bool, 6> found{};
+    const int count = gm && gm->m_Map ? gm->m_Map->MatchingNeighbours(x, y, num, found) : 0;
+    for (MergeCheck d : Map::kCheckOrder) Flag(*this, d) = found[static_cast<std::size_t>(d)];
     return count;
 }
 
@@ -125,10 +113,11 @@ void Hexagon::Merge() {
             if (gm) gm->CheckMove();
             return;
         }
-        if (c == 1 && (b->top || b->topLeft || b->topRight)) {
+        std::array<bool, 6> found{};
+        for (MergeCheck d : Map::kCheckOrder) found[static_cast<std::size_t>(d)] = Flag(*b, d);
+        if (MergeCheck up; Map::SingleMatchAbove(found, c, up)) {
             // A single match above: the upper block absorbs this one, so the result hangs higher.
             b->m_State = HexagonState::NONE;
-            MergeCheck up = b->top ? MergeCheck::TOP : b->topLeft ? MergeCheck::TOPLEFT : MergeCheck::TOPRIGHT;
             MapPoint* p = gm->GetTargetMapPoint(b->x, b->y, up);
             b = p->m_Hexagon;
             continue;
@@ -142,7 +131,7 @@ void Hexagon::Change() {
     GameManager* gm = GameManager::Instance;
     GameDataManager* data = GameDataManager::Instance;
     Vec3 coinPos = coinImg ? coinImg->transform().position() : transform().position();
-    for (MergeCheck d : kAbsorbOrder) {
+    for (MergeCheck d : Map::kAbsorbOrder) {
         if (!Flag(*this, d)) continue;
         ++changeNum;
         MapPoint* p = gm->GetTargetMapPoint(x, y, d);
@@ -182,7 +171,7 @@ void Hexagon::Change() {
         gm->collectNum = num;
         gm->ShowColletion();
     }
-    for (MergeCheck d : kAbsorbOrder) {
+    for (MergeCheck d : Map::kAbsorbOrder) {
         if (!Flag(*this, d)) continue;
         gm->CreateMergeEffect(gameObject(), d, num);
         Flag(*this, d) = false;
@@ -205,22 +194,9 @@ void Hexagon::Change() {
 void Hexagon::FindTop() {
     GameManager* gm = GameManager::Instance;
     MapPoint* c = m_mapPoint;
-    if (!gm || !c) return;
-    c->gameObject()->SetLayer(kLayerRay2);
-    PhysicsWorld2D& world = engine().physics();
-    Vec3 p = transform().position();
-    Vec2 origin{p.x, p.y + gm->radius};
-    RaycastHit2D hit = world.CircleCast(origin, gm->radius, {0, 1}, 10, 1u << kLayerRay);
-    MapPoint* t = nullptr;
-    if (hit) {
-        Vec3 hp = hit.transform()->position();
-        RaycastHit2D probe = world.Raycast({hp.x, hp.y}, hit.normal, 1, 1u << kLayerRay2);
-        if (probe) t = probe.gameObject()->GetComponent<MapPoint>();
-    }
-    if (!t || t == c || t->m_Hexagon) {
-        c->gameObject()->SetLayer(kLayerRay);
-        return;
-    }
+    if (!gm || !c || !gm->m_Map) return;
+    MapPoint* t = gm->m_Map->RiseTarget(c, gm->radius);
+    if (!t) return;
     gm->stateFlag = true;
     c->SetUse(false);
     c->m_Hexagon = nullptr;

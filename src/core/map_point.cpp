@@ -1,4 +1,5 @@
 #include "core/map_point.h"
+#include "core/map.h"
 
 #include "core/game_manager.h"
 #include "core/hexagon.h"
@@ -9,8 +10,6 @@
 namespace numivo {
 
 namespace {
-constexpr int kLayerRay = 8;
-constexpr int kLayerRay2 = 9;
 constexpr int kPreviewOrder = -1;
 constexpr int kCellOrder = -2;
 }  // namespace
@@ -50,7 +49,7 @@ void MapPoint::RecycleHexagon() {
 void MapPoint::Clear() {
     fillTween.Kill();
     if (m_Hexagon) RecycleHexagon();
-    if (y < 6 && m_Img) m_Img->fillAmount = 0;
+    if (y < Map::kTopRow && m_Img) m_Img->fillAmount = 0;
 }
 
 void MapPoint::SetImage(const std::string& sprite, int showNum) {

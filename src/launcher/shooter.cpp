@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "core/game_manager.h"
+#include "core/map.h"
 #include "core/map_point.h"
+#include "feedback/sound_manager.h"
+#include "feedback/vibration.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/event_system.h"
@@ -12,8 +15,6 @@
 #include "platform/os.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "feedback/sound_manager.h"
-#include "feedback/vibration.h"
 
 namespace numivo {
 
@@ -21,8 +22,6 @@ Shooter* Shooter::Instance = nullptr;
 
 namespace {
 
-constexpr int kLayerRay = 8;
-constexpr int kLayerRay2 = 9;
 constexpr float kSweepLength = 10;  // world units of one sweep
 constexpr float kProbeLength = 1;   // from a hit cell to its free neighbour
 constexpr float kDotSpacing = 0.5f;
