@@ -4,14 +4,28 @@
 
 #include <filesystem>
 
+#include "core/game_manager.h"
 #include "core/game_progress_manager.h"
+#include "core/pool_manager.h"
 #include "data/game_data_manager.h"
 #include "data/game_setting_manager.h"
+#include "feedback/board_effects.h"
+#include "feedback/hammer_animation.h"
+#include "feedback/sound_manager.h"
+#include "launcher/shooter.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "services/ads_manager.h"
+#include "services/notification_manager.h"
+#include "services/plugin_manager.h"
 #include "ui/canvas_scale_setter.h"
+#include "ui/game_ui.h"
+#include "ui/title_ui.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_screen.h"
 
 namespace numivo {
 
@@ -29,6 +43,8 @@ const char* AssetFolder() {
     return folder.c_str();
 }
 
+void BuildSceneObjects(Engine& engine, SceneRefs& refs);
+
 namespace {
 
 GameObject* MakeFullScreen(Engine& engine, const char* name, GameObject* parent) {
@@ -39,9 +55,42 @@ GameObject* MakeFullScreen(Engine& engine, const char* name, GameObject* parent)
 
 }  // namespace
 
-void BuildScene(Engine& engine, SceneRefs& refs) {
-    Engine::BuildScope build(engine);
+// Every manager and screen the game reaches through its one instance is there once the scene has
+// woken, and every screen can be opened as one: a missing one is a wiring mistake of this
+// assembly, reported here as a programming error rather than found as a silent no-op in play.
+void CheckWiring(const SceneRefs& refs) {
+    const std::pair<const void*, const char*> singletons[] = {
+        {GameDataManager::Instance, "GameDataManager"},
+        {GameSettingManager::Instance, "GameSettingManager"},
+        {GameProgressManager::Instance, "GameProgressManager"},
+        {GameManager::Instance, "GameManager"},
+        {UIManager::Instance, "UIManager"},
+        {SoundManager::Instance, "SoundManager"},
+        {PoolManager::Instance, "PoolManager"},
+        {BoardEffects::Instance, "BoardEffects"},
+        {HammerAnimation::Instance, "HammerAnimation"},
+        {Shooter::Instance, "Shooter"},
+        {GameUI::Instance, "GameUI"},
+        {TitleUI::Instance, "TitleUI"},
+        {AdsManager::Instance, "AdsManager"},
+        {PluginManager::Instance, "PluginManager"},
+        {NotificationManager::Instance, "NotificationManager"}};
+    for (const auto& [instance, name] : singletons)
+        if (!instance) ReportProgrammingError(std::string("the scene has no ") + name);
+    for (const GameObject* screen : refs.screens)
+        if (!screen->GetComponent<UIScreen>())
+            ReportProgrammingError("the screen '" + screen->name() + "' has no UIScreen component");
+}
 
+void BuildScene(Engine& engine, SceneRefs& refs) {
+    {
+        Engine::BuildScope build(engine);
+        BuildSceneObjects(engine, refs);
+    }
+    CheckWiring(refs);
+}
+
+void BuildSceneObjects(Engine& engine, SceneRefs& refs) {
     // The player's data and settings come first: components wake in creation order, and every
     // other one may read them when it wakes.
     GameObject* managers = engine.CreateObject("Managers");

@@ -261,6 +261,7 @@ Hexagon* GameManager::CreateHexagon(MapPoint* mapPoint, int num, Vec2 /*force*/,
                                     bool hasCoin) {
     m_State = GameState::CHECK;
     Hexagon* h = Take(hexagonTemplate, mapParent);
+    if (h) h->game = this;
     if (!h || !mapPoint) return h;
     h->transform().SetLocalScale(1);
     if (m_Shooter) h->transform().SetPosition(m_Shooter->transform().position());
@@ -284,6 +285,7 @@ Hexagon* GameManager::CreateHexagon(const HexagonData& data) {
     if (!cell) return nullptr;
     Hexagon* h = Take(hexagonTemplate, mapParent);
     if (!h) return nullptr;
+    h->game = this;
     h->transform().SetLocalScale(1);
     h->transform().SetPosition(cell->transform().position());
     cell->SetUse(true);

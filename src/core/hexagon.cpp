@@ -22,11 +22,11 @@ constexpr float kFlightSpeed = 20;  // world units per second
 constexpr float kRiseSpeed = 8;
 
 // The board's sounds and pulses go up through the game controller's events.
-void PlaySfx(const char* name) {
-    if (GameManager::Instance) GameManager::Instance->events.soundEffect.Emit(name);
+void PlaySfx(GameManager* game, const char* name) {
+    if (game) game->events.soundEffect.Emit(name);
 }
-void Pulse() {
-    if (GameManager::Instance) GameManager::Instance->events.hapticPulse.Emit();
+void Pulse(GameManager* game) {
+    if (game) game->events.hapticPulse.Emit();
 }
 
 // The number fits its hexagon whatever its length.
@@ -57,7 +57,7 @@ void Hexagon::SetImage(int n) {
         m_TxtTmp->text = std::to_string(showNum);
         m_TxtTmp->fontSize = FontSizeForDigits(m_TxtTmp->text.size());
     }
-    if (m_Img && GameManager::Instance) m_Img->SetSprite(GameManager::Instance->BlockSpriteFor(n));
+    if (m_Img && game) m_Img->SetSprite(game->BlockSpriteFor(n));
 }
 
 void Hexagon::DeactivateRb() {
@@ -76,7 +76,7 @@ void Hexagon::Move() {
 }
 
 void Hexagon::Arrive() {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = game;
     ++listCount;
     if (listCount < static_cast<int>(movePos.size())) {
         Move();
@@ -87,13 +87,13 @@ void Hexagon::Arrive() {
     first = true;
     DeactivateRb();
     if (m_col) m_col->isTrigger = true;
-    PlaySfx("Block");
+    PlaySfx(gm, "Block");
     if (m_mapPoint) m_mapPoint->SetHexagon();
-    Pulse();
+    Pulse(gm);
 }
 
 int Hexagon::CheckM2() {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = game;
     std::array<bool, 6> found{};
     const int count = gm && gm->m_Map ? gm->m_Map->MatchingNeighbours(x, y, num, found) : 0;
     for (MergeCheck d : Map::kCheckOrder) Flag(*this, d) = found[static_cast<std::size_t>(d)];
@@ -101,7 +101,7 @@ int Hexagon::CheckM2() {
 }
 
 void Hexagon::Merge() {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = game;
     Hexagon* b = this;
     while (true) {
         b->m_State = HexagonState::MERGE;
@@ -128,7 +128,7 @@ void Hexagon::Merge() {
 }
 
 void Hexagon::Change() {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = game;
     GameDataManager* data = GameDataManager::Instance;
     Vec3 coinPos = coinImg ? coinImg->transform().position() : transform().position();
     for (MergeCheck d : Map::kAbsorbOrder) {
@@ -156,8 +156,8 @@ void Hexagon::Change() {
         gm->comboTran = gameObject();
         gm->CreateComboEffect(gameObject());
     }
-    PlaySfx("Merge");
-    Pulse();
+    PlaySfx(gm, "Merge");
+    Pulse(gm);
     gm->MapUp(gm->mergeUp);
     SetImage(changeNum);
     gm->CreateScoreEffet(gameObject(), showNum);
@@ -192,7 +192,7 @@ void Hexagon::Change() {
 }
 
 void Hexagon::FindTop() {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = game;
     MapPoint* c = m_mapPoint;
     if (!gm || !c || !gm->m_Map) return;
     MapPoint* t = gm->m_Map->RiseTarget(c, gm->radius);
@@ -207,10 +207,10 @@ void Hexagon::FindTop() {
     Tweens::DoMove(gameObject(), t->transform().position(), kRiseSpeed)
         .SetSpeedBased()
         .SetEase(Ease::Linear)
-        .OnComplete([t] {
-            PlaySfx("Block");
+        .OnComplete([t, gm] {
+            PlaySfx(gm, "Block");
             t->SetHexagon();
-            Pulse();
+            Pulse(gm);
         });
 }
 
@@ -227,7 +227,7 @@ void Hexagon::AddNumberListner() {
 }
 
 void Hexagon::HammerTap() {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = game;
     GameDataManager* data = GameDataManager::Instance;
     if (!gm || !data || gm->itemUsing || data->gameData.hammer.GetInt() <= 0) return;
     std::vector<Hexagon*> all = gm->BoardHexagons();
@@ -235,7 +235,7 @@ void Hexagon::HammerTap() {
         if (h->m_State != HexagonState::NONE) return;
     gm->itemUsing = true;
     auto strike = [this, all] {
-        GameManager* g = GameManager::Instance;
+        GameManager* g = game;
         GameDataManager* d = GameDataManager::Instance;
         d->AddItem(-1, 0, 0);
         g->events.countersChanged.Emit();
@@ -249,7 +249,7 @@ void Hexagon::HammerTap() {
             g->CreateBreakHexagon(h->gameObject(), brokenNum, brokenShow);
             h->m_mapPoint->RecycleHexagon();
         }
-        PlaySfx("Hammer");
+        PlaySfx(g, "Hammer");
         if (m_mapPoint) {
             g->CreateBoomEffect(gameObject(), brokenNum);
             g->CreateBreakHexagon(gameObject(), brokenNum, brokenShow);
@@ -264,7 +264,7 @@ void Hexagon::HammerTap() {
 }
 
 void Hexagon::NumberTap() {
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = game;
     if (!gm) return;
     if (!gm->AllBlocksAtRest()) return;
     gm->events.numberChangeAsked.Emit(this);

@@ -19,9 +19,13 @@ class Rigidbody2D;
 class CircleCollider2D;
 class EventTrigger;
 class MapPoint;
+class GameManager;
 
 class Hexagon : public Recycler {
 public:
+    // The game controller that made it (set each time it is taken from its pool): its board, its
+    // events and its scene values.
+    GameManager* game = nullptr;
     HexagonState m_State = HexagonState::NONE;
     Image* m_Img = nullptr;
     TextLabel* m_TxtTmp = nullptr;
