@@ -104,10 +104,15 @@ void UIExtension::ActivateUI(GameObject* target, Opening opening) {
     if (!target) return;
     target->SetActive(true);
     target->SetAsLastSibling();
-    if (UIManager::Instance) UIManager::Instance->Push(ScreenOf(target));
-    auto* entrance = target->GetComponent<ScreenEntrance>();
+    UIScreen* screen = ScreenOf(target);
+    if (UIManager::Instance) UIManager::Instance->Push(screen);
+    if (screen) screen->Opened(opening);
+}
+
+void UIScreen::Opened(Opening opening) {
+    auto* entrance = gameObject()->GetComponent<ScreenEntrance>();
     if (opening == Opening::ByItself) {
-        if (!entrance) entrance = target->AddComponent<ScreenEntrance>();
+        if (!entrance) entrance = gameObject()->AddComponent<ScreenEntrance>();
         entrance->Hold();
     } else if (entrance) {
         entrance->Release();
@@ -117,7 +122,9 @@ void UIExtension::ActivateUI(GameObject* target, Opening opening) {
 void UIExtension::DeactivateUI(GameObject* target) {
     if (!target) return;
     target->SetActive(false);
-    if (UIManager::Instance) UIManager::Instance->Pop(target->GetComponent<UIScreen>());
+    UIScreen* screen = target->GetComponent<UIScreen>();
+    if (UIManager::Instance) UIManager::Instance->Pop(screen);
+    if (screen) screen->Closed();
 }
 
 }  // namespace numivo

@@ -16,6 +16,8 @@
 
 namespace numivo {
 
+enum class Opening;
+
 class UIScreen : public Component {
 public:
     // What the back key does while this screen is on top: backAction when one is set, else
@@ -24,6 +26,12 @@ public:
         if (backAction) backAction();
     }
     std::function<void()> backAction;
+
+    // The screen has just been opened (shown and put on top) or closed. A screen that opened by
+    // itself holds its buttons back while they come in (ScreenEntrance); one the player opened
+    // takes input at once. Screens with an entrance of their own extend these.
+    virtual void Opened(Opening opening);
+    virtual void Closed() {}
 
     const std::string& screenName() const { return gameObject()->name(); }
 };
