@@ -1,13 +1,15 @@
 // The tween engine's own node: what the pool keeps of every tween and sequence (TweenManager::Node),
 // the items of a sequence's timeline, the scope inside which callbacks may run, and the small
-// helpers the pool, the clock, the sequences and the handles share. Only the tween engine's files
-// include it. Depends on tween.h.
+// helpers the pool, the clock, the sequences and the handles share, the node and target look-ups
+// among them. Only the tween engine's files include it. Depends on tween.h and engine.h (whether
+// a target is alive).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/tween.h"
 
 namespace numivo {
@@ -136,5 +138,15 @@ public:
 private:
     TweenManager& m_;
 };
+
+inline TweenManager::Node* TweenManager::Get(ObjectId id) const {
+    if (!id || id.index >= nodes_.size()) return nullptr;
+    Node* n = nodes_[id.index].get();
+    return n->alive && n->id == id ? n : nullptr;
+}
+
+inline bool TweenManager::TargetAlive(const Node& n) const {
+    return !n.target || engine_.ResolveObject(n.target) || engine_.ResolveComponent(n.target);
+}
 
 }  // namespace numivo

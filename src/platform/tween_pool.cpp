@@ -1,6 +1,6 @@
 // The tween engine's pool (see tween_node.h): the managers by serial, the nodes reused and freed,
-// tweens and sequences made, and the queries and kills by target. Depends on engine.h (whether a
-// target is alive) and os.h (the shake's random offsets, drawn when a shake is made).
+// tweens and sequences made, and the queries and kills by target. Depends on tween_node.h, log.h
+// and os.h (the shake's random offsets, drawn when a shake is made).
 #include "platform/tween_node.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace numivo {
@@ -54,12 +53,6 @@ TweenManager::Node* TweenManager::Lookup(std::uint32_t serial, ObjectId id, Twee
     return m ? m->Get(id) : nullptr;
 }
 
-TweenManager::Node* TweenManager::Get(ObjectId id) const {
-    if (!id || id.index >= nodes_.size()) return nullptr;
-    Node* n = nodes_[id.index].get();
-    return n->alive && n->id == id ? n : nullptr;
-}
-
 TweenManager::Node& TweenManager::NewNode(ObjectId target) {
     std::uint32_t index;
     if (!free_.empty()) {
@@ -77,10 +70,6 @@ TweenManager::Node& TweenManager::NewNode(ObjectId target) {
     order_.push_back(n.id);
     ++activeTopLevel_;
     return n;
-}
-
-bool TweenManager::TargetAlive(const Node& n) const {
-    return !n.target || engine_.ResolveObject(n.target) || engine_.ResolveComponent(n.target);
 }
 
 void TweenManager::KillNode(Node& n) {
