@@ -322,8 +322,9 @@ private:
     Tween CreateJump(detail::TweenValueKind kind, detail::ValueGetter getter, detail::ValueSetter setter,
                      detail::TweenValue end, float power, int numJumps, float duration, ObjectId target);
     Node& NewNode(ObjectId target);
-    Node* Get(ObjectId id) const;
-    bool TargetAlive(const Node& n) const;
+    // Defined in tween_node.h, inline: the clock looks up nodes and their targets every frame.
+    inline Node* Get(ObjectId id) const;
+    inline bool TargetAlive(const Node& n) const;
     // Ends a node at once, calling nothing; its memory is kept until no callback can be running.
     void KillNode(Node& n);
     void ReleaseNode(Node& n);
