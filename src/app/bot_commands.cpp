@@ -135,7 +135,7 @@ private:
     Engine& engine() { return app_.engine(); }
 
     std::string Line(const std::string& line) {
-        lastAction_ = line;
+        Did(line);
         ScriptRunner::LineResult r = runner_.RunLine(line);
         if (r.status == ScriptRunner::Status::Error) return Where() + "'" + line + "' failed: " + r.message;
         return {};
@@ -177,11 +177,11 @@ private:
     }
 
     void Press(Vec2 at) {
-        lastAction_ = "a press at " + std::to_string(static_cast<int>(at.x)) + "," +
-                      std::to_string(static_cast<int>(at.y));
+        std::string what = "a press at " + std::to_string(static_cast<int>(at.x)) + "," +
+                           std::to_string(static_cast<int>(at.y));
         if (GameObject* hit = engine().events().Raycast(at))
-            lastAction_ +=
-                " on " + (hit->parent() ? hit->parent()->name() + "/" : std::string()) + hit->name();
+            what += " on " + (hit->parent() ? hit->parent()->name() + "/" : std::string()) + hit->name();
+        Did(what);
         InputState& in = engine().input();
         in.QueuePointerDown(at);
         runner_.StepFrames(1);
@@ -245,8 +245,25 @@ private:
         return "frame " + std::to_string(frames_) + " (seed " + std::to_string(seed_) + "): ";
     }
 
+    // What the bot did, with the frame and the state it was done in: a fault's report carries the
+    // last few, since the cause of a wrong state is seldom the action just before it.
+    void Did(const std::string& what, bool action = true) {
+        if (action) lastAction_ = what;
+        std::string entry = std::to_string(frames_) + " " + (known_ ? ToString(state_) : "?") + ": " + what;
+        if (history_.size() < kHistory) {
+            history_.push_back(std::move(entry));
+        } else {
+            history_[historyNext_] = std::move(entry);
+        }
+        historyNext_ = (historyNext_ + 1) % kHistory;
+    }
+
     void Fault(const std::string& what) {
-        if (fault_.empty()) fault_ = Where() + what + " (the last action: " + lastAction_ + ")";
+        if (!fault_.empty()) return;
+        fault_ = Where() + what + " (the last action: " + lastAction_ + ")";
+        runner_.out() << "the bot's last actions (frame, state: action):\n";
+        for (std::size_t i = 0; i < history_.size(); ++i)
+            runner_.out() << "  " << history_[(historyNext_ + i) % history_.size()] << '\n';
     }
 
     // After every frame, whoever stepped it.
@@ -266,6 +283,7 @@ private:
             if (known_ && !gm->tutorialPlay && !Allowed(state_, s))
                 Fault(std::string("the state went from ") + ToString(state_) + " to " + ToString(s));
             if (known_ && s == GameState::CHECK && state_ != GameState::CHECK) ++shots_;
+            if (known_ && s != state_) Did(std::string("the state becomes ") + ToString(s), false);
             state_ = s;
             known_ = true;
             const bool waiting = s == GameState::CHECK || s == GameState::EFFECT;
@@ -315,6 +333,9 @@ private:
     std::vector<Button*> buttons_;
     std::string fault_;
     std::string lastAction_;
+    static constexpr std::size_t kHistory = 16;
+    std::vector<std::string> history_;
+    std::size_t historyNext_ = 0;
     long long frames_ = 0;
     long long shots_ = 0;
     int restarts_ = 0;
