@@ -12,6 +12,7 @@
 #include "app/screen_kit.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
+#include "platform/transition.h"
 #include "platform/ui.h"
 #include "ui/pause_ui.h"
 #include "ui/record_ui.h"
@@ -187,6 +188,7 @@ void MakeBackdrop(Engine& engine, GameObject* screen) {
     GameObject* dim = engine.CreateObject("Dim", screen);
     dim->transform().SetStretch();
     dim->AddComponent<Image>()->color = Color::Hex(0x0B0C26, 0.82f);
+    transition::MarkBackdrop(dim);
 }
 
 GameObject* MakePanel(Engine& engine, const std::string& name, GameObject* parent, const char* sprite,

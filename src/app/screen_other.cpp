@@ -5,11 +5,12 @@
 #include "app/scene_helpers.h"
 #include "app/screen_kit.h"
 #include "core/game_manager.h"
-#include "platform/particles.h"
-#include "platform/sprite.h"
-#include "platform/ui.h"
 #include "feedback/move_coin.h"
 #include "feedback/sound_manager.h"
+#include "platform/particles.h"
+#include "platform/sprite.h"
+#include "platform/transition.h"
+#include "platform/ui.h"
 #include "ui/boost_ui.h"
 #include "ui/button_event_control.h"
 #include "ui/reward_ui.h"
@@ -262,6 +263,7 @@ void BuildBoostScreen(ScreenContext& ctx) {
     GameObject* dim = Make(e, "Dim", screen);
     dim->transform().SetStretch();
     dim->AddComponent<Image>()->color = Color::Hex(0x0B0C24, 0.6f);
+    transition::MarkBackdrop(dim);
 
     boost->panel = Make(e, "Panel", screen, {860, 760}, {0, 80});
     auto* card = boost->panel->AddComponent<Image>();
@@ -312,6 +314,7 @@ void BuildRewardScreen(ScreenContext& ctx) {
     GameObject* dim = Make(e, "Dim", screen);
     dim->transform().SetStretch();
     dim->AddComponent<Image>()->color = Color::Hex(0x0B0C24, 0.72f);
+    transition::MarkBackdrop(dim);
 
     GameObject* card = Make(e, "Card", screen, {860, 1000}, {0, 60});
     auto* cardImage = card->AddComponent<Image>();

@@ -1,5 +1,7 @@
 #include "platform/draw_list.h"
 
+#include <cmath>
+
 namespace numivo {
 
 DrawCommand& DrawList::NewCommand(DrawCommand::Kind kind) {
@@ -66,6 +68,14 @@ void DrawList::AddText(const std::string* text, const Vec2 corners[4], float fon
     c.firstVertex = static_cast<std::uint32_t>(vertices.size());
     c.vertexCount = 4;
     for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], {}, color});
+}
+
+void DrawList::Present(std::size_t firstVertex, std::size_t firstCommand, const Affine2& present) {
+    for (std::size_t i = firstVertex; i < vertices.size(); ++i)
+        vertices[i].position = present.Apply(vertices[i].position);
+    const float scale = std::sqrt(std::fabs(present.Determinant()));
+    for (std::size_t i = firstCommand; i < commands.size(); ++i)
+        if (commands[i].kind == DrawCommand::Kind::Text) commands[i].drawScale *= scale;
 }
 
 }  // namespace numivo

@@ -48,6 +48,9 @@ struct DrawCommand {
     bool wrap = false;
     Color outlineColor = Color::Clear();  // drawn around the glyphs when its alpha is above 0
     float outlinePixels = 0;
+    // The text's picture, made at fontPixels, is drawn this much larger (an entrance's growth:
+    // the glyphs are not made again for every size it passes through).
+    float drawScale = 1;
     // Both kinds: when set, nothing is drawn outside clipRect (screen pixels).
     bool clipped = false;
     Rect clipRect;
@@ -71,6 +74,10 @@ public:
     // the command's first vertex); returns the command's index.
     std::size_t BeginMesh(const Sprite* sprite, float rasterScale);
     void EndMesh(std::size_t command);
+
+    // Moves what was added since (firstVertex, firstCommand) by `present` (screen pixels to
+    // screen pixels, a uniform scale and a move), text included.
+    void Present(std::size_t firstVertex, std::size_t firstCommand, const Affine2& present);
 
     // Clipping for the commands added from now on (a RectMask2D's rectangle), or none.
     void SetClip(bool clipped, Rect clipRect = {}) {

@@ -4,6 +4,7 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/transition.h"
 
 namespace numivo {
 
@@ -50,35 +51,59 @@ Rect Intersect(Rect a, Rect b) {
 
 EventSystem::EventSystem(Engine& engine) : engine_(engine) {}
 
-void EventSystem::CollectFrom(GameObject* go, int sortKey, float alpha, bool blocks, bool clipped, Rect clip,
-                              std::vector<SortedDraw>& out) const {
-    if (!go->activeInHierarchy()) return;
+void EventSystem::CollectFrom(GameObject* go, Inherited in, std::vector<SortedDraw>& out) const {
+    if (in.afterimage) {
+        if (!go->activeSelf()) return;
+    } else if (!go->activeInHierarchy()) {
+        // A hidden object on its way out is still drawn, taking no input, while its parent shows.
+        const auto* p = go->activeSelf() || !go->parent() || !go->parent()->activeInHierarchy()
+                            ? nullptr
+                            : go->GetComponent<Presentation>();
+        if (!p || !p->afterimage || !p->enabled()) return;
+        in.afterimage = true;
+        in.blocks = false;
+    }
+    // Inside an afterimage nothing is active: what would be drawn is what is enabled.
+    auto drawn = [&](const Component& c) {
+        return in.afterimage ? c.enabled() && !c.destroyed() : c.isActiveAndEnabled();
+    };
     for (auto& c : go->components()) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!drawn(*c)) continue;
         if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
-            if (canvas->overrideSorting || canvas->isRootCanvas()) sortKey = canvas->sortingOrder;
+            if (canvas->overrideSorting || canvas->isRootCanvas()) in.sortKey = canvas->sortingOrder;
         } else if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
-            alpha *= group->alpha;
-            blocks = blocks && group->blocksRaycasts;
+            in.alpha *= group->alpha;
+            in.blocks = in.blocks && group->blocksRaycasts;
         } else if (dynamic_cast<RectMask2D*>(c.get())) {
             Camera* cam = engine_.mainCamera();
             if (cam) {
-                Rect r = ScreenBounds(go->transform(), cam->WorldToScreen());
-                clip = clipped ? Intersect(clip, r) : r;
-                clipped = true;
+                Rect r = ScreenBounds(go->transform(), in.present * cam->WorldToScreen());
+                in.clip = in.clipped ? Intersect(in.clip, r) : r;
+                in.clipped = true;
+            }
+        } else if (auto* shown = dynamic_cast<Presentation*>(c.get())) {
+            in.alpha *= shown->alpha;
+            Camera* cam = engine_.mainCamera();
+            if (shown->scale != 1 && cam) {
+                const Vec2 at = in.present.Apply(cam->WorldToScreen().Apply(shown->pivot));
+                in.present = Affine2::Translate(at) * Affine2::Scale({shown->scale, shown->scale}) *
+                             Affine2::Translate({-at.x, -at.y}) * in.present;
             }
         }
     }
     for (auto& c : go->components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back({sortKey, static_cast<std::uint32_t>(out.size()), {g, alpha, blocks, clipped, clip}});
+        if (!drawn(*c)) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get()))
+            out.push_back({in.sortKey,
+                           static_cast<std::uint32_t>(out.size()),
+                           {g, in.alpha, in.blocks, in.clipped, in.clip, in.present}});
     }
-    for (GameObject* child : go->children()) CollectFrom(child, sortKey, alpha, blocks, clipped, clip, out);
+    for (GameObject* child : go->children()) CollectFrom(child, in, out);
 }
 
 void EventSystem::CollectDrawItems(std::vector<DrawItem>& out) const {
     sortScratch_.clear();
-    for (GameObject* root : engine_.roots()) CollectFrom(root, 0, 1, true, false, {}, sortScratch_);
+    for (GameObject* root : engine_.roots()) CollectFrom(root, {}, sortScratch_);
     std::sort(sortScratch_.begin(), sortScratch_.end(), [](const SortedDraw& a, const SortedDraw& b) {
         return a.key != b.key ? a.key < b.key : a.order < b.order;
     });

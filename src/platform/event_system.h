@@ -19,6 +19,9 @@ struct DrawItem {
     bool blocksRaycasts = true; // false inside a canvas group that lets the pointer through
     bool clipped = false;       // inside a RectMask2D
     Rect clipRect;              // screen pixels
+    // How an entrance or exit moves the picture (screen pixels to screen pixels; the identity
+    // at rest). Hit tests ignore it: a press lands where the object is laid out.
+    Affine2 present;
 };
 
 class EventSystem {
@@ -53,8 +56,17 @@ private:
         std::uint32_t order;
         DrawItem item;
     };
-    void CollectFrom(GameObject* go, int sortKey, float alpha, bool blocks, bool clipped, Rect clip,
-                     std::vector<SortedDraw>& out) const;
+    // What a subtree's ancestors impose on its drawing.
+    struct Inherited {
+        int sortKey = 0;
+        float alpha = 1;
+        bool blocks = true;
+        bool clipped = false;
+        Rect clip;
+        Affine2 present;
+        bool afterimage = false;  // inside a hidden object that is still leaving
+    };
+    void CollectFrom(GameObject* go, Inherited in, std::vector<SortedDraw>& out) const;
 
     Engine& engine_;
     PointerEventData data_;

@@ -183,6 +183,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Destroyed this frame: it leaves its object at the end of the frame.
+    bool destroyed() const { return destroyed_; }
 
     // Life cycle (see the top of this file).
     virtual void Awake() {}

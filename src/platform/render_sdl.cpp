@@ -301,7 +301,9 @@ struct SdlRenderer::Impl {
         for (const DrawItem& item : items) {
             list.SetClip(item.clipped, item.clipRect);
             context.alpha = item.alpha;
+            const std::size_t firstVertex = list.vertices.size(), firstCommand = list.commands.size();
             item.graphic->Populate(list, context);
+            if (!item.present.IsIdentity()) list.Present(firstVertex, firstCommand, item.present);
         }
         list.SetClip(false);
         DrawCommands();
@@ -620,6 +622,10 @@ struct SdlRenderer::Impl {
         right = boxW > 1e-4f ? SDL_FPoint{right.x / boxW, right.y / boxW} : SDL_FPoint{1, 0};
         down = boxH > 1e-4f ? SDL_FPoint{down.x / boxH, down.y / boxH} : SDL_FPoint{-right.y, right.x};
         if (boxW <= 1e-4f) right = {down.y, -down.x};
+        // An entrance's growth scales the picture, not the glyphs' making: the box as laid out.
+        const float grown = cmd.drawScale > 1e-3f && std::isfinite(cmd.drawScale) ? cmd.drawScale : 1.0f;
+        boxW /= grown;
+        boxH /= grown;
 
         float pixelsF = cmd.fontPixels * view.sy;
         if (!(pixelsF >= 0.5f)) return;
@@ -639,12 +645,15 @@ struct SdlRenderer::Impl {
         float x = hAlign == 0 ? 0 : hAlign == 1 ? (boxW - tw) * 0.5f : boxW - tw;
         float y = vAlign == 0 ? 0 : vAlign == 1 ? (boxH - th) * 0.5f : boxH - th;
         SDL_FPoint origin = topLeft;
-        bool upright = std::fabs(right.y) < 1e-4f && std::fabs(down.x) < 1e-4f && right.x > 0 && down.y > 0;
+        bool upright = grown == 1.0f && std::fabs(right.y) < 1e-4f && std::fabs(down.x) < 1e-4f &&
+                       right.x > 0 && down.y > 0;
         if (upright) {
             // Whole pixels, so glyphs are copied one to one rather than resampled.
             origin = {std::round(topLeft.x + x), std::round(topLeft.y + y)};
             x = y = 0;
         }
+        right = {right.x * grown, right.y * grown};
+        down = {down.x * grown, down.y * grown};
         if (entry->outline) {
             float o = static_cast<float>(outline);
             DrawPicture(entry->outline, origin, right, down, x - o, y - o,

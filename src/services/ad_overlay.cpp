@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/transition.h"
 #include "platform/ui.h"
 #include "services/local_ad_network.h"
 
@@ -11,11 +12,11 @@ void AdOverlay::Update() {
     if (!network || !screen) return;
     const auto& showing = network->showing();
     if (!showing) {
-        if (screen->activeSelf()) screen->SetActive(false);
+        if (screen->activeSelf()) transition::Exit(screen);
         return;
     }
     // Its own drawing layer keeps it above every screen, those its reward opens too.
-    if (!screen->activeSelf()) screen->SetActive(true);
+    if (!screen->activeSelf()) transition::Enter(screen);
     bool rewarded = showing->format == AdFormat::Rewarded;
     if (kindText)
         kindText->text = rewarded ? "Rewarded test advertisement" : "Interstitial test advertisement";

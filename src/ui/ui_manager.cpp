@@ -7,6 +7,7 @@
 #include "feedback/sound_manager.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/transition.h"
 #include "ui/screen_entrance.h"
 #include "ui/title_ui.h"
 #include "ui/ui_screen.h"
@@ -28,6 +29,9 @@ void UIManager::Start() {
     if (backParticle) backParticle->SetActive(false);
     UIExtension::DeactivateUI(titleUI);
     UIExtension::ActivateUI(introUI);
+    // The game's first picture is the intro, whole.
+    transition::Complete(titleUI);
+    transition::Complete(introUI);
 }
 
 void UIManager::EndLoad() {
@@ -102,7 +106,7 @@ UIScreen* ScreenOf(GameObject* target) {
 
 void UIExtension::ActivateUI(GameObject* target, Opening opening) {
     if (!target) return;
-    target->SetActive(true);
+    transition::Enter(target);
     target->SetAsLastSibling();
     UIScreen* screen = ScreenOf(target);
     if (UIManager::Instance) UIManager::Instance->Push(screen);
@@ -121,7 +125,7 @@ void UIScreen::Opened(Opening opening) {
 
 void UIExtension::DeactivateUI(GameObject* target) {
     if (!target) return;
-    target->SetActive(false);
+    transition::Exit(target);
     UIScreen* screen = target->GetComponent<UIScreen>();
     if (UIManager::Instance) UIManager::Instance->Pop(screen);
     if (screen) screen->Closed();
