@@ -263,7 +263,7 @@ CoinCounter* MakeCoinCounter(Engine& engine, GameObject* screen, std::function<v
     auto* counter = go->AddComponent<CoinCounter>();
     counter->group = go->AddComponent<CanvasGroup>();
     counter->icon = MakeImage(engine, "Icon", go, "coin_badge", {66, 66}, kCoinCounterIconAt);
-    counter->count = MakeText(engine, "Count", go, {190, 70}, {6, 0}, 46, "0", kGold);
+    counter->count = MakeText(engine, "Count", go, {186, 70}, {14, 0}, 46, "0", kGold);
     counter->count->alignment = TextAlign::MiddleLeft;
     for (int i = 0; i < CoinCounter::kFlyingCoins; ++i) {
         Image* coin = MakeImage(engine, "FlyingCoin", screen, "coin_badge", {60, 60});
@@ -278,14 +278,13 @@ GameObject* MakeCollectedMark(Engine& engine, const std::string& name, GameObjec
                               const std::string& caption) {
     AddCounterSprites();
     GameObject* mark = MakePanel(engine, name, parent, "end_well", size, at);
-    auto* dim = mark->AddComponent<CanvasGroup>();
-    dim->alpha = 0.8f;
-    dim->blocksRaycasts = false;
+    // Dimmed, and opaque: the offer it replaces does not show through.
+    if (auto* plate = mark->GetComponent<Image>()) plate->color = Color::Hex(0xB4B8D8);
     // A wide plate has the check before the caption, a tall one above it.
     const bool tall = size.y > size.x * 0.6f;
     const float side = tall ? std::min(size.x * 0.45f, 110.0f) : std::min(size.y * 0.55f, 72.0f);
-    const Vec2 checkAt = tall ? Vec2{0, 24} : Vec2{-size.x * 0.5f + side * 0.5f + 40, 0};
-    const Vec2 captionAt = tall ? Vec2{0, -side * 0.5f - 20} : Vec2{side * 0.5f + 20, 0};
+    const Vec2 checkAt = tall ? Vec2{0, 10} : Vec2{-size.x * 0.5f + side * 0.5f + 40, 0};
+    const Vec2 captionAt = tall ? Vec2{0, -size.y * 0.5f + 40} : Vec2{side * 0.5f + 20, 0};
     const Vec2 captionBox = tall ? Vec2{size.x - 16, 50} : Vec2{size.x - side - 80, size.y * 0.6f};
     MakeImage(engine, "Check", mark, "collected_check", {side, side}, checkAt);
     MakeText(engine, "Caption", mark, captionBox, captionAt, tall ? 32.0f : std::min(size.y * 0.34f, 48.0f),

@@ -58,6 +58,8 @@ void NoticeUI::Init(const std::string& message, int coin) {
         coinsBefore = data ? data->gameData.coin.GetInt() : 0;
         if (data) data->AddItem(0, 0, getCoin);
         if (coinText) coinText->text = std::to_string(coinsBefore);
+    } else if (coinText && data) {
+        coinText->text = data->gameData.coin.ToString();
     }
     if (okBtn) okBtn->SetInteractable(true);
     if (pushShown) pushShown();
