@@ -128,7 +128,7 @@ void BuildCoinShop(ScreenContext& ctx) {
     auto* shop = screen->AddComponent<CoinShopUI>();
     MakeBackdrop(e, screen);
 
-    MakePanel(e, "Card", screen, "tutorial_card", {920, 1040}, {0, 40});
+    MakePanel(e, "Card", screen, "tutorial_card", {920, 860}, {0, 130});
     scene::Outlined(MakeText(e, "Title", screen, {700, 100}, {0, 470}, 80, "COIN SHOP", kGold), 4);
     kit::MakeButton(e, "Exit", screen, {120, 124}, {410, 520}, "end_close", false,
                     scene::Call(&CoinShopUI::Exit));
@@ -138,7 +138,7 @@ void BuildCoinShop(ScreenContext& ctx) {
     // The list: the viewport takes the drags and clips its content, which rests at its top.
     constexpr Vec2 kViewport{820, 600};
     constexpr float kRowHeight = 190;
-    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, -140});
+    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, 40});
     scroll->AddComponent<Image>()->color = Color::Clear();
     scroll->AddComponent<RectMask2D>();
     auto* list = scroll->AddComponent<ScrollRect>();
