@@ -1,5 +1,6 @@
 // The game screen: the board with its 40 cells, the walls, the dead line, the markers, the
-// launcher's stand, the head-up counters, the block template, the managers of a game and the
+// launcher's stand, the head-up counters (the coin counter, as every screen has it, opens the coin
+// shop), the block template, the managers of a game and the
 // screens the game controller hands over to.
 #include "app/scene_board.h"
 #include "app/scene_helpers.h"

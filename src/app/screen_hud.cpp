@@ -1,7 +1,8 @@
-// The head-up display's buttons and the screens over a game (see screens.h): the pause, record
-// and coin-shop buttons along the top, the two item buttons and the next-number unlock beside the
-// launcher, the tap-to-continue overlay, the item banner and the number picker. The art is drawn
-// here in code as SVG, in the plates and colours of the tutorial's panels.
+// The head-up display's buttons and the screens over a game (see screens.h): the pause and record
+// buttons along the top (the coin counter, which opens the coin shop, is the game screen's), the two item
+// buttons and the next-number unlock beside the launcher, the tap-to-continue overlay, the item banner and
+// the number picker. The art is drawn here in code as SVG, in the plates and colours of the tutorial's
+// panels.
 #include "app/screens.h"
 
 #include <cstdio>
