@@ -1,5 +1,6 @@
 // The game screen: the board with its 40 cells, the walls, the dead line, the markers, the
-// launcher's stand, the head-up counters, the block template, the managers of a game and the
+// launcher's stand, the head-up counters (the coin counter, as every screen has it, opens the coin
+// shop), the block template, the managers of a game and the
 // screens the game controller hands over to.
 #include "app/scene_board.h"
 #include "app/scene_helpers.h"
@@ -12,6 +13,7 @@
 #include "app/scene_events.h"
 #include "app/scene_tutorial.h"
 #include "app/scene_values.h"
+#include "app/screen_kit.h"
 #include "app/screens.h"
 #include "core/dead_line.h"
 #include "core/game_manager.h"
@@ -33,6 +35,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "ui/boost_ui.h"
+#include "ui/coin_counter.h"
 #include "ui/game_screens.h"
 #include "ui/game_ui.h"
 #include "ui/number_select_ui.h"
@@ -252,13 +255,11 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     GameObject* gBest = Make(engine, "Best", hud, {300, 120}, {-370, 10});
     MakeText(engine, "Label", gBest, {300, 40}, {0, 28}, 26, "BEST")->color = Color::White().WithAlpha(0.6f);
     gameUI->bestScoreTxt = MakeText(engine, "Value", gBest, {300, 60}, {0, -14}, 40, "0");
-    GameObject* gCoin = Make(engine, "Coins", hud, {300, 80}, {370, 10});
-    GameObject* coinIcon = Make(engine, "Icon", gCoin, {56, 56}, {-80, 0});
-    auto* coinImage = coinIcon->AddComponent<Image>();
-    coinImage->SetSprite("coin_badge");
-    coinImage->raycastTarget = false;
-    gameUI->coinTxt = MakeText(engine, "Value", gCoin, {200, 60}, {50, 0}, 40, "0");
-    gameUI->coinTxt->alignment = TextAlign::MiddleLeft;
+    // The coins, where every screen shows them: the counter itself opens the coin shop.
+    gameUI->coins = kit::MakeCoinCounter(engine, gameScreen, scene::Call(&GameUI::Coin));
+    gameUI->coinTxt = gameUI->coins->count;
+    GameObject* gCoin = gameUI->coins->gameObject();
+    GameObject* coinIcon = gameUI->coins->icon->gameObject();
     // The next-number preview beside the launcher (shown while the preview is unlocked).
     // The group (hidden during the tutorial) holds the preview panel, which shows only once the
     // preview is unlocked for the game.

@@ -13,6 +13,7 @@
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "services/service_config.h"
+#include "ui/coin_counter.h"
 #include "ui/daily_ui.h"
 #include "ui/notice_ui.h"
 #include "ui/setting_ui.h"
@@ -110,9 +111,11 @@ void BuildDaily(ScreenContext& ctx) {
     auto* catcher = s->AddComponent<Image>();  // over the background: nothing behind takes a touch
     catcher->color = Color::Hex(0x0B0C26, 0.35f);
 
-    daily->hammerTxt = MakeTotal(e, s, "Hammers", "item_hammer", {-290, 830});
-    daily->numberTxt = MakeTotal(e, s, "Changers", "item_change", {0, 830});
-    daily->coinTxt = MakeTotal(e, s, "Coins", "coin_badge", {290, 830});
+    // The items' totals to the left of the coin counter, which is where every screen has it.
+    daily->hammerTxt = MakeTotal(e, s, "Hammers", "item_hammer", {-380, kit::kCoinCounterAt.y});
+    daily->numberTxt = MakeTotal(e, s, "Changers", "item_change", {-100, kit::kCoinCounterAt.y});
+    daily->coins = kit::MakeCoinCounter(e, s);
+    daily->coinTxt = daily->coins->count;
 
     MakePanel(e, "Card", s, "end_card", {900, 900}, {0, 110});
     Title(e, s, "DAILY REWARD", {0, 470});
@@ -136,6 +139,9 @@ void BuildDaily(ScreenContext& ctx) {
         MakeText(e, "Step", well, {200, 40}, {0, 100}, 30, std::to_string(i + 1), kSoftText);
         MakeImage(e, "Icon", well, p.icon, p.iconSize, {0, 10});
         MakeText(e, "Caption", well, {220, 50}, {0, -90}, 34, p.caption, kGold);
+        daily->claimed[static_cast<std::size_t>(i)] =
+            kit::MakeCollectedMark(e, "Claimed", well, {230, 260}, {0, 0}, "CLAIMED");
+        daily->prizeWells[static_cast<std::size_t>(i)] = well;
     }
 
     Image* track = MakeImage(e, "Progress", s, "around_bar", {700, 44}, {0, -40});
@@ -204,7 +210,8 @@ void BuildNoticeFlight(ScreenContext& ctx, NoticeUI* notice) {
     GameObject* screen = notice->gameObject();
     GameObject* path = Make(e, "CoinPath", screen);
     auto* spline = path->AddComponent<MyBezierSpline>();
-    spline->points = {{-110, -60, 0}, {-420, 260, 0}, {60, 760, 0}, {224, 872, 0}};
+    const Vec2 end = kit::kCoinCounterAt + kit::kCoinCounterIconAt;
+    spline->points = {{-110, -60, 0}, {-420, 260, 0}, {60, 760, 0}, {end.x, end.y, 0}};
     spline->modes = {BezierControlPointMode::Free, BezierControlPointMode::Free};
 
     Image* coin = MakeImage(e, "FlyingCoin", screen, "coin_badge", {96, 96}, {-110, -60});
@@ -230,7 +237,8 @@ void BuildNotice(ScreenContext& ctx) {
     ctx.ui->noticeUI = s;
     auto* notice = s->AddComponent<NoticeUI>();
     MakeBackdrop(e, s);
-    notice->coinText = kit::MakeCoinBar(e, s, {330, 872});
+    notice->coins = kit::MakeCoinCounter(e, s);
+    notice->coinText = notice->coins->count;
     MakePanel(e, "Card", s, "end_card", {900, 900}, {0, 40});
     Title(e, s, "NOTICE", {0, 400});
     notice->messageText = MakeText(e, "Message", s, {760, 300}, {0, 180}, 40, "", kBodyText);

@@ -3,6 +3,7 @@
 // named after the operation it runs. The pictures are drawn here in code as SVG.
 #include "app/screens.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/sprite.h"
 #include "platform/transition.h"
 #include "platform/ui.h"
+#include "ui/coin_counter.h"
 #include "ui/pause_ui.h"
 #include "ui/record_ui.h"
 #include "ui/result_ui.h"
@@ -97,8 +99,6 @@ const char* kIconShare =
     "<circle cx='80' cy='36' r='11' fill='#FFFFFF'/><circle cx='40' cy='60' r='11' fill='#FFFFFF'/>"
     "<circle cx='80' cy='84' r='11' fill='#FFFFFF'/><path d='M80 36 L40 60 L80 84' fill='none' "
     "stroke='#FFFFFF' stroke-width='7'/>";
-const char* kIconPlus =
-    "<path d='M60 36 V84 M36 60 H84' stroke='#FFFFFF' stroke-width='12' stroke-linecap='round'/>";
 const char* kSlash =
     "<path d='M30 30 L90 90' stroke='#2A2D5E' stroke-width='14' stroke-linecap='round'/>"
     "<path d='M30 30 L90 90' stroke='#FF6E8A' stroke-width='8' stroke-linecap='round'/>";
@@ -163,7 +163,7 @@ void AddEndSprites() {
     };
     for (const RoundIcon& r :
          {RoundIcon{"home", kIconHome}, RoundIcon{"replay", kIconReplay}, RoundIcon{"close", kIconClose},
-          RoundIcon{"record", kIconRecord}, RoundIcon{"share", kIconShare}, RoundIcon{"plus", kIconPlus}}) {
+          RoundIcon{"record", kIconRecord}, RoundIcon{"share", kIconShare}}) {
         lib.Add(std::string("end_") + r.name, RoundSvg("#7FA8FF", "#4A64E0", "#283A96", r.icon, false));
         lib.Add(std::string("end_") + r.name + "_pressed",
                 RoundSvg("#6E94EC", "#3F56C4", "#283A96", r.icon, true));
@@ -216,12 +216,83 @@ Button* MakeRoundButton(Engine& engine, const std::string& name, GameObject* scr
     return b;
 }
 
-TextLabel* MakeCoinBar(Engine& engine, GameObject* screen, Vec2 at) {
-    GameObject* bar = MakePanel(engine, "CoinBar", screen, "end_well", {320, 92}, at);
-    MakeImage(engine, "Coin", bar, "coin_badge", {64, 64}, {-106, 0});
-    TextLabel* t = MakeText(engine, "Count", bar, {200, 70}, {24, 0}, 46, "0", kGold);
-    t->alignment = TextAlign::MiddleLeft;
-    return t;
+namespace {
+
+std::string CounterSvg(bool pressed) {
+    return Svg(96, 96,
+               std::string("<rect x='2' y='2' width='92' height='92' rx='46' fill='") +
+                   (pressed ? "#23276A" : "#15174A") +
+                   "' fill-opacity='0.92' stroke='#FFD54F' stroke-opacity='0.35' stroke-width='3'/>");
+}
+
+std::string PlusSvg() {
+    return Svg(48, 48,
+               "<circle cx='24' cy='24' r='22' fill='#4CD964' stroke='#FFFFFF' stroke-width='3'/>"
+               "<rect x='13' y='21' width='22' height='6' rx='3' fill='#FFFFFF'/>"
+               "<rect x='21' y='13' width='6' height='22' rx='3' fill='#FFFFFF'/>");
+}
+
+std::string CheckSvg() {
+    return Svg(96, 96,
+               "<circle cx='48' cy='48' r='44' fill='#4CD964' stroke='#FFFFFF' stroke-width='5'/>"
+               "<path d='M27 50 L42 64 L70 34' fill='none' stroke='#FFFFFF' stroke-width='11' "
+               "stroke-linecap='round' stroke-linejoin='round'/>");
+}
+
+// Its pictures come with the counter, whichever screen is built first.
+void AddCounterSprites() {
+    SpriteLibrary& lib = SpriteLibrary::Instance();
+    if (lib.Has("coin_counter")) return;
+    lib.Add("coin_counter", CounterSvg(false), {}, {46, 46, 46, 46});
+    lib.Add("coin_counter_pressed", CounterSvg(true), {}, {46, 46, 46, 46});
+    lib.Add("coin_counter_plus", PlusSvg());
+    lib.Add("collected_check", CheckSvg());
+}
+
+}  // namespace
+
+CoinCounter* MakeCoinCounter(Engine& engine, GameObject* screen, std::function<void()> toShop) {
+    AddCounterSprites();
+    GameObject* go = nullptr;
+    if (toShop) {
+        go = scene::MakeButton(engine, "Coin", screen, kCoinCounterSize, kCoinCounterAt, "coin_counter",
+                               "coin_counter_pressed", true, std::move(toShop))
+                 ->gameObject();
+        MakeImage(engine, "Plus", go, "coin_counter_plus", {52, 52}, {132, 0});
+    } else {
+        go = MakePanel(engine, "CoinCounter", screen, "coin_counter", kCoinCounterSize, kCoinCounterAt);
+    }
+    auto* counter = go->AddComponent<CoinCounter>();
+    counter->group = go->AddComponent<CanvasGroup>();
+    counter->icon = MakeImage(engine, "Icon", go, "coin_badge", {66, 66}, kCoinCounterIconAt);
+    counter->count = MakeText(engine, "Count", go, {186, 70}, {14, 0}, 46, "0", kGold);
+    counter->count->alignment = TextAlign::MiddleLeft;
+    for (int i = 0; i < CoinCounter::kFlyingCoins; ++i) {
+        Image* coin = MakeImage(engine, "FlyingCoin", screen, "coin_badge", {60, 60});
+        coin->raycastTarget = false;
+        coin->gameObject()->SetActive(false);
+        counter->coins[static_cast<std::size_t>(i)] = coin;
+    }
+    return counter;
+}
+
+GameObject* MakeCollectedMark(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at,
+                              const std::string& caption) {
+    AddCounterSprites();
+    GameObject* mark = MakePanel(engine, name, parent, "end_well", size, at);
+    // Dimmed, and opaque: the offer it replaces does not show through.
+    if (auto* plate = mark->GetComponent<Image>()) plate->color = Color::Hex(0xB4B8D8);
+    // A wide plate has the check before the caption, a tall one above it.
+    const bool tall = size.y > size.x * 0.6f;
+    const float side = tall ? std::min(size.x * 0.45f, 110.0f) : std::min(size.y * 0.55f, 72.0f);
+    const Vec2 checkAt = tall ? Vec2{0, 10} : Vec2{-size.x * 0.5f + side * 0.5f + 40, 0};
+    const Vec2 captionAt = tall ? Vec2{0, -size.y * 0.5f + 40} : Vec2{side * 0.5f + 20, 0};
+    const Vec2 captionBox = tall ? Vec2{size.x - 16, 50} : Vec2{size.x - side - 80, size.y * 0.6f};
+    MakeImage(engine, "Check", mark, "collected_check", {side, side}, checkAt);
+    MakeText(engine, "Caption", mark, captionBox, captionAt, tall ? 32.0f : std::min(size.y * 0.34f, 48.0f),
+             caption, kSoftText);
+    mark->SetActive(false);
+    return mark;
 }
 
 void AddSwitchSprites(const std::string& base, const std::string& icon) {
@@ -238,7 +309,7 @@ namespace {
 
 using kit::MakeBackdrop;
 using kit::MakeButton;
-using kit::MakeCoinBar;
+using kit::MakeCoinCounter;
 using kit::MakePanel;
 using kit::MakeRoundButton;
 
@@ -300,8 +371,7 @@ void BuildRevive(ScreenContext& ctx) {
     ctx.ui->reviveUI = s;
     MakeBackdrop(e, s);
     auto* revive = s->AddComponent<ReviveUI>();
-    revive->coinTxt = MakeCoinBar(e, s, {330, 872});
-    MakeButton(e, "Coin", s, {84, 86}, {455, 872}, "end_plus", false, Call(&ReviveUI::Coin));
+    revive->coinTxt = MakeCoinCounter(e, s, Call(&ReviveUI::Coin))->count;
 
     MakePanel(e, "Card", s, "end_card", {900, 1100}, {0, 20});
     Outlined(MakeText(e, "Title", s, {820, 100}, {0, 480}, 80, "CONTINUE?", kGold));
@@ -334,7 +404,8 @@ void BuildResult(ScreenContext& ctx) {
     ctx.ui->resultUI = s;
     MakeBackdrop(e, s);
     auto* result = s->AddComponent<ResultUI>();
-    result->coinTxt = MakeCoinBar(e, s, {330, 872});
+    result->coins = MakeCoinCounter(e, s);
+    result->coinTxt = result->coins->count;
 
     MakePanel(e, "Card", s, "end_card", {900, 760}, {0, 360});
     Outlined(MakeText(e, "Title", s, {820, 100}, {0, 660}, 80, "GAME OVER", kGold));
@@ -349,6 +420,7 @@ void BuildResult(ScreenContext& ctx) {
     MakeText(e, "Label", ad->gameObject(), {250, 70}, {-20, 4}, 46, "+100", Color::White());
     MakeImage(e, "Coin", ad->gameObject(), "coin_badge", {58, 58}, {130, 4});
     result->adBtn = ad->gameObject();
+    result->adCollected = kit::MakeCollectedMark(e, "AdCollected", s, {560, 130}, {0, 110}, "COLLECTED");
 
     Button* replay =
         MakeButton(e, "Replay", s, {620, 150}, {0, -110}, "end_gold", true, Call(&ResultUI::Replay));

@@ -1,7 +1,8 @@
-// The head-up display's buttons and the screens over a game (see screens.h): the pause, record
-// and coin-shop buttons along the top, the two item buttons and the next-number unlock beside the
-// launcher, the tap-to-continue overlay, the item banner and the number picker. The art is drawn
-// here in code as SVG, in the plates and colours of the tutorial's panels.
+// The head-up display's buttons and the screens over a game (see screens.h): the pause and record
+// buttons along the top (the coin counter, which opens the coin shop, is the game screen's), the two item
+// buttons and the next-number unlock beside the launcher, the tap-to-continue overlay, the item banner and
+// the number picker. The art is drawn here in code as SVG, in the plates and colours of the tutorial's
+// panels.
 #include "app/screens.h"
 
 #include <cstdio>
@@ -69,13 +70,6 @@ std::string RecordIconSvg() {
                "<circle cx='32' cy='8' r='5' fill='#FFD54F'/>");
 }
 
-std::string PlusIconSvg() {
-    return Svg(48, 48,
-               "<circle cx='24' cy='24' r='22' fill='#4CD964' stroke='#FFFFFF' stroke-width='3'/>"
-               "<rect x='13' y='21' width='22' height='6' rx='3' fill='#FFFFFF'/>"
-               "<rect x='21' y='13' width='6' height='22' rx='3' fill='#FFFFFF'/>");
-}
-
 std::string HammerIconSvg() {
     return Svg(96, 96,
                "<g transform='rotate(-35 48 48)'>"
@@ -135,7 +129,6 @@ void AddHudSprites() {
     lib.Add("hud_round_pressed", RoundPlateSvg(true));
     lib.Add("hud_pause", PauseIconSvg());
     lib.Add("hud_record", RecordIconSvg());
-    lib.Add("hud_plus", PlusIconSvg());
     lib.Add("item_hammer", HammerIconSvg());
     lib.Add("item_change", ChangeIconSvg());
     lib.Add("hud_locked_block", LockedBlockSvg());
@@ -204,11 +197,6 @@ void BuildGameButtons(ScreenContext& ctx) {
 
     MakeRoundButton(engine, "Pause", screen, 104, {-468, 720}, "hud_pause", 48, OnHud<&GameUI::Pause>);
     MakeRoundButton(engine, "Record", screen, 104, {468, 720}, "hud_record", 56, OnHud<&GameUI::Record>);
-
-    // The coin counter itself opens the coin shop; a plus badge says so.
-    Button* coin = MakeButton(engine, "Coin", screen, {300, 84}, {370, 870}, "tutorial_pill",
-                              "tutorial_pill_pressed", true, OnHud<&GameUI::Coin>);
-    MakeImage(engine, "Plus", coin->gameObject(), "hud_plus", {46, 46}, {128, 0});
 
     const float y = sv::launcherY;
     hud->hammerTxt =

@@ -1,5 +1,6 @@
 // The dialog screens' building blocks, in one look: the dim backdrop, card and well panels, pill
-// and round buttons with their pressed twins, the coin bar and the switch pictures.
+// and round buttons with their pressed twins, the coin counter that every screen with coins shows
+// at the same place, the "collected" mark of a reward taken, and the switch pictures.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 namespace numivo {
 
+class CoinCounter;
 class Engine;
 class GameObject;
 
@@ -38,8 +40,17 @@ Button* MakeButton(Engine& engine, const std::string& name, GameObject* screen, 
 Button* MakeRoundButton(Engine& engine, const std::string& name, GameObject* screen, Vec2 at,
                         const std::string& sprite, const std::string& caption,
                         std::function<void()> operation);
-// The coins at the top of a screen: a pill with the coin and the count.
-TextLabel* MakeCoinBar(Engine& engine, GameObject* screen, Vec2 at);
+// The coin counter: top right on every screen that shows coins, a pill with the coin and the
+// count. Given `toShop`, the whole counter is the screen's button "Coin" with a "+" at its end;
+// otherwise it is a plain "CoinCounter". It brings its own flying coins (CoinCounter).
+inline constexpr Vec2 kCoinCounterAt{330, 870};
+inline constexpr Vec2 kCoinCounterSize{330, 96};
+inline constexpr Vec2 kCoinCounterIconAt{-118, 0};  // within the counter: where coins land
+CoinCounter* MakeCoinCounter(Engine& engine, GameObject* screen, std::function<void()> toShop = {});
+// The mark of a reward taken, in the place of its offer: a dimmed plate with a check and
+// `caption` ("COLLECTED", "CLAIMED"), hidden until the reward is taken.
+GameObject* MakeCollectedMark(Engine& engine, const std::string& name, GameObject* parent, Vec2 size, Vec2 at,
+                              const std::string& caption);
 // The four looks of a round switch: base + "_on", "_on_pressed", "_off", "_off_pressed", around an
 // icon drawn in a 120 x 124 box.
 void AddSwitchSprites(const std::string& base, const std::string& icon);

@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "ui/boost_ui.h"
 #include "ui/button_event_control.h"
+#include "ui/coin_counter.h"
 #include "ui/reward_ui.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
@@ -166,15 +167,10 @@ void BuildTitleScreen(ScreenContext& ctx) {
     auto* catcher = screen->AddComponent<Image>();
     catcher->color = Color::Clear();
 
-    // The coins, top left: the counter itself opens the coin shop.
-    Button* coin = scene::MakeButton(e, "Coin", screen, {330, 96}, {-330, 830}, "end_well", "end_well", true,
-                                     scene::Call(&TitleUI::Coin));
-    MakeImage(e, "Icon", coin->gameObject(), "coin_badge", {66, 66}, {-118, 0});
-    title->coinTxt = MakeText(e, "Count", coin->gameObject(), {190, 70}, {6, 0}, 46, "0", kGold);
-    title->coinTxt->alignment = TextAlign::MiddleLeft;
-    MakeImage(e, "Plus", coin->gameObject(), "hud_plus", {50, 50}, {140, 0});
+    // The coins, where every screen shows them: the counter itself opens the coin shop.
+    title->coinTxt = kit::MakeCoinCounter(e, screen, scene::Call(&TitleUI::Coin))->count;
 
-    Button* setting = MakeRoundButton(e, screen, "Setting", {430, 830}, "title_gear", nullptr,
+    Button* setting = MakeRoundButton(e, screen, "Setting", {-430, 840}, "title_gear", nullptr,
                                       scene::Call(&TitleUI::Setting));
     // The settings screen arrives with its own feature; until then the button stays away.
     setting->gameObject()->SetActive(ctx.ui->settingUI != nullptr);

@@ -12,6 +12,7 @@
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "ui/button_touch_handler.h"
+#include "ui/coin_counter.h"
 #include "ui/coin_shop_ui.h"
 #include "ui/item_shop_ui.h"
 #include "ui/ui_manager.h"
@@ -32,15 +33,6 @@ using kit::MakeBackdrop;
 using kit::MakePanel;
 
 using scene::MakeScreenButton;
-
-// The coins at the top of a shop; in the item shop the pill is the button to the coin shop.
-TextLabel* FillCoinPill(Engine& engine, GameObject* pill, bool withPlus) {
-    MakeImage(engine, "Icon", pill, "coin_badge", {66, 66}, {-128, 0});
-    TextLabel* count = MakeText(engine, "Count", pill, {200, 70}, {10, 0}, 46, "0", kGold);
-    count->alignment = TextAlign::MiddleLeft;
-    if (withPlus) MakeImage(engine, "Plus", pill, "hud_plus", {50, 50}, {150, 0});
-    return count;
-}
 
 // ---- the item shop -------------------------------------------------------------------------------
 
@@ -104,9 +96,7 @@ void BuildItemShop(ScreenContext& ctx) {
 
     MakePanel(e, "Card", screen, "tutorial_card", {980, 1320}, {0, 50});
     scene::Outlined(MakeText(e, "Title", screen, {800, 100}, {0, 630}, 80, "ITEM SHOP", kGold), 4);
-    Button* coin = MakeScreenButton<ItemShopUI>(e, screen, "Coin", {380, 100}, {330, 870}, "end_well",
-                                                "end_well", &ItemShopUI::Coin);
-    shop->coinTxt = FillCoinPill(e, coin->gameObject(), true);
+    shop->coinTxt = kit::MakeCoinCounter(e, screen, scene::Call(&ItemShopUI::Coin))->count;
     kit::MakeButton(e, "Exit", screen, {120, 124}, {430, 700}, "end_close", false,
                     scene::Call(&ItemShopUI::Exit));
 
@@ -138,17 +128,17 @@ void BuildCoinShop(ScreenContext& ctx) {
     auto* shop = screen->AddComponent<CoinShopUI>();
     MakeBackdrop(e, screen);
 
-    MakePanel(e, "Card", screen, "tutorial_card", {920, 1040}, {0, 40});
+    MakePanel(e, "Card", screen, "tutorial_card", {920, 860}, {0, 130});
     scene::Outlined(MakeText(e, "Title", screen, {700, 100}, {0, 470}, 80, "COIN SHOP", kGold), 4);
     kit::MakeButton(e, "Exit", screen, {120, 124}, {410, 520}, "end_close", false,
                     scene::Call(&CoinShopUI::Exit));
-    GameObject* pill = MakePanel(e, "Coins", screen, "end_well", {380, 100}, {0, 340});
-    shop->coinTxt = FillCoinPill(e, pill, false);
+    shop->coins = kit::MakeCoinCounter(e, screen);
+    shop->coinTxt = shop->coins->count;
 
     // The list: the viewport takes the drags and clips its content, which rests at its top.
     constexpr Vec2 kViewport{820, 600};
     constexpr float kRowHeight = 190;
-    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, -140});
+    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, 40});
     scroll->AddComponent<Image>()->color = Color::Clear();
     scroll->AddComponent<RectMask2D>();
     auto* list = scroll->AddComponent<ScrollRect>();
@@ -169,6 +159,8 @@ void BuildCoinShop(ScreenContext& ctx) {
     // A drag that starts on the offer still scrolls the list.
     row->AddComponent<ButtonTouchHandler>()->ParentSR = list;
     shop->coinFree = row;
+    shop->coinFreeCollected = PlaceInList(
+        kit::MakeCollectedMark(e, "FreeCoinCollected", content, {760, kRowHeight}, {}, "COLLECTED"), first);
     MakeImage(e, "Coin", row, "coin_badge", {110, 110}, {-280, 0});
     scene::Outlined(MakeText(e, "Amount", row, {260, 90}, {-70, 0}, 70,
                              "+" + std::to_string(CoinShopUI::kFreeCoins), kGold),

@@ -1,9 +1,10 @@
 #include "ui/coin_shop_ui.h"
 
 #include "data/game_data_manager.h"
+#include "feedback/sound_manager.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "feedback/sound_manager.h"
+#include "ui/coin_counter.h"
 #include "ui/game_ui.h"
 #include "ui/item_shop_ui.h"
 #include "ui/revive_ui.h"
@@ -27,6 +28,7 @@ void CoinShopUI::Init() {
     if (scrollTrns) scrollTrns->transform().SetAnchoredPosition(kListTop);
     ShowCoins(coinTxt);
     if (coinFree) coinFree->SetActive(true);
+    if (coinFreeCollected) coinFreeCollected->SetActive(false);
 }
 
 // The reward may arrive after the shop was closed or the scene rebuilt: the shop is looked up then.
@@ -43,9 +45,14 @@ void CoinShopUI::PurchaseFreeCoin() {
 void CoinShopUI::FreeCoinEvent() {
     GameDataManager* data = GameDataManager::Instance;
     if (!data) return;
+    const int before = data->gameData.coin.GetInt();
     data->AddItem(0, 0, kFreeCoins);
-    ShowCoins(coinTxt);
+    if (coins && coinFree && coinFree->activeInHierarchy())
+        coins->Pay(coinFree->transform().position(), before, data->gameData.coin.GetInt());
+    else
+        ShowCoins(coinTxt);
     if (coinFree) coinFree->SetActive(false);
+    if (coinFreeCollected) coinFreeCollected->SetActive(true);
 }
 
 // The shop opens over another screen; closing it refreshes that screen, and over a game hands

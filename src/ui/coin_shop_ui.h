@@ -1,7 +1,8 @@
 // The coin shop: the player's coins and the offers that add to them, today 100 coins for a
 // rewarded advertisement once per opening. The title, the head-up display, the item shop, the
 // revive offer and the boost screen open it over themselves; closing it refreshes whichever of
-// them lies underneath.
+// them lies underneath. The free coins fly to the counter, and the offer's place shows it
+// "COLLECTED" until the shop opens again.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 namespace numivo {
 
+class CoinCounter;
 class TextLabel;
 
 class CoinShopUI : public UIScreen {
@@ -31,6 +33,9 @@ public:
     TextLabel* coinTxt = nullptr;
     // The advertisement offer.
     GameObject* coinFree = nullptr;
+    // In its place once it is taken.
+    GameObject* coinFreeCollected = nullptr;
+    CoinCounter* coins = nullptr;
     // The scrolled content of the list of offers.
     GameObject* scrollTrns = nullptr;
 

@@ -1,15 +1,17 @@
 #include "ui/daily_ui.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/game_data_manager.h"
+#include "feedback/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "feedback/sound_manager.h"
+#include "ui/coin_counter.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 
@@ -78,6 +80,8 @@ void DailyUI::Init() {
         SetText(numberTxt, data->gameData.changer.ToString());
         SetText(coinTxt, data->gameData.coin.ToString());
     }
+    coinsToFly_ = 0;
+    ShowClaimed();
     if (count >= 0 && count < kPrizes) {
         if (slider)
             slider->fillAmount = count == 0 ? 0.0f : kPrizeTable[static_cast<std::size_t>(count - 1)].fill;
@@ -129,8 +133,10 @@ void DailyUI::AdEvent() {
         if (data) {
             if (prize.hammer) SetText(hammerTxt, data->gameData.hammer.ToString());
             if (prize.changer) SetText(numberTxt, data->gameData.changer.ToString());
-            if (prize.coin) SetText(coinTxt, data->gameData.coin.ToString());
+            // The coins fly in once the prize's pop-up is put away; the counter waits for them.
+            if (prize.coin) coinsToFly_ = prize.coin;
         }
+        ShowClaimed();
     }
     if (rewardImgRectTran) {
         rewardImgRectTran->transform().SetSizeDelta({0, 0});
@@ -142,6 +148,15 @@ void DailyUI::NextBtn() {
     Play("Button Click");
     if (rewardImgRectTran) Tweens::Kill(rewardImgRectTran->id());
     UIManager* ui = UIManager::Instance;
+    if (coinsToFly_ > 0 && GameDataManager::Instance) {
+        const int after = GameDataManager::Instance->gameData.coin.GetInt();
+        const std::size_t i = static_cast<std::size_t>(std::clamp(count, 1, kPrizes) - 1);
+        if (coins && prizeWells[i])
+            coins->Pay(prizeWells[i]->transform().position(), after - coinsToFly_, after);
+        else
+            SetText(coinTxt, std::to_string(after));
+        coinsToFly_ = 0;
+    }
     if (count < kPrizes) {
         if (ui) {
             UIExtension::DeactivateUI(ui->dailyGetUI);
@@ -166,6 +181,12 @@ void DailyUI::Exit() {
     UIExtension::DeactivateUI(ui->dailyUI);
     UIExtension::ActivateUI(ui->titleUI);
     if (TitleUI::Instance) TitleUI::Instance->Init();
+}
+
+// The prizes taken today carry their mark.
+void DailyUI::ShowClaimed() {
+    for (int i = 0; i < kPrizes; ++i)
+        if (GameObject* mark = claimed[static_cast<std::size_t>(i)]) mark->SetActive(i < count);
 }
 
 void DailyUI::ShowCountdown() {

@@ -1,6 +1,8 @@
 // The daily reward: up to three rewarded advertisements per local calendar day, paying a colour
 // hammer, a number changer and 200 coins in turn. Two pop-ups present each prize and invite to the
 // next; once all three are taken a countdown runs to local midnight, when the cycle starts again.
+// A prize taken today is marked "CLAIMED"; the coins of the coin prize fly to the counter once its
+// pop-up is put away (they were paid with the prize).
 #pragma once
 
 #include <array>
@@ -15,6 +17,7 @@
 
 namespace numivo {
 
+class CoinCounter;
 class TextLabel;
 class Image;
 class Engine;
@@ -49,6 +52,10 @@ public:
     TextLabel* hammerTxt = nullptr;
     TextLabel* numberTxt = nullptr;
     TextLabel* coinTxt = nullptr;
+    CoinCounter* coins = nullptr;
+    // The prizes' wells and their "CLAIMED" marks, in prize order.
+    std::array<GameObject*, 3> prizeWells{};
+    std::array<GameObject*, 3> claimed{};
     Image* slider = nullptr;
     GameObject* adBtn = nullptr;
     GameObject* timer = nullptr;
@@ -77,6 +84,8 @@ public:
 
 private:
     void ShowCountdown();
+    void ShowClaimed();
+    int coinsToFly_ = 0;  // the coin prize just paid, still to fly in
 };
 
 }  // namespace numivo

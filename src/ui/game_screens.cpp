@@ -1,5 +1,7 @@
 #include "ui/game_screens.h"
 
+#include "ui/coin_counter.h"
+
 #include "data/game_data_manager.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -52,6 +54,7 @@ void GameScreens::CountersChanged() {
 void GameScreens::CoinLanded() {
     if (hud->coinTxt && GameDataManager::Instance)
         hud->coinTxt->text = GameDataManager::Instance->gameData.coin.ToString();
+    if (hud->coins) hud->coins->Pulse();
 }
 
 void GameScreens::ReviveOffered() {

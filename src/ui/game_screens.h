@@ -35,7 +35,7 @@ public:
     void HudRefreshes();
     void ScoreChanged(int previous, bool best);
     void CountersChanged();
-    // A flying coin has reached the counter: it shows the player's coins now.
+    // A flying coin has reached the counter: it shows the player's coins now, with a bounce.
     void CoinLanded();
     // The game is lost under the player's thumb: the revive offer opens by itself.
     void ReviveOffered();

@@ -11,6 +11,7 @@
 
 namespace numivo {
 
+class CoinCounter;
 class TextLabel;
 enum class Opening;
 
@@ -26,6 +27,7 @@ public:
     TextLabel* scoreTxt = nullptr;
     TextLabel* bestScoreTxt = nullptr;
     TextLabel* coinTxt = nullptr;
+    CoinCounter* coins = nullptr;  // bounces as each coin from the board lands
     // Shows a rewarded advertisement and runs the reward when it is earned (set at start-up).
     std::function<void(std::function<void()>)> showRewardedAd;
     TextLabel* hammerTxt = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "ui/coin_counter.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
 
@@ -57,6 +58,8 @@ void NoticeUI::Init(const std::string& message, int coin) {
         coinsBefore = data ? data->gameData.coin.GetInt() : 0;
         if (data) data->AddItem(0, 0, getCoin);
         if (coinText) coinText->text = std::to_string(coinsBefore);
+    } else if (coinText && data) {
+        coinText->text = data->gameData.coin.ToString();
     }
     if (okBtn) okBtn->SetInteractable(true);
     if (pushShown) pushShown();
@@ -72,6 +75,9 @@ void NoticeUI::Exit() {
         return;
     }
     Show(coinImage ? coinImage->gameObject() : nullptr, false);
+    // The handful flies with the gift's own coin, and the counter counts up as they land.
+    if (coins && coinImage)
+        coins->Pay(coinImage->gameObject()->transform().position(), coinsBefore, coinsBefore + getCoin);
     if (itemMoving && coinImage) {
         itemMoving->Moving(coinImage->gameObject()->transform().position());
     } else {
@@ -83,7 +89,7 @@ void NoticeUI::OnMyPathCompleted() {
     if (itemMoving) itemMoving->OnMyPathCompleted();
     Play("Score Count");
     const int from = coinsBefore;
-    if (coinText) {
+    if (coinText && !(coins && coins->paying())) {
         TextLabel* label = coinText;
         auto shown = std::make_shared<int>(from);
         Tweens::To<int>([shown] { return *shown; },

@@ -1,6 +1,6 @@
 // The notice screen: a message that came by push, sometimes with a coin gift. The gift is paid as
-// the notice opens; closing it flies the coin to the counter and counts the counter up, then
-// returns to the title.
+// the notice opens; closing it flies the gift's coin, and a handful with it, to the counter, which
+// counts up as they land; then it returns to the title.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 
 namespace numivo {
 
+class CoinCounter;
 class TextLabel;
 class Image;
 class Button;
@@ -30,6 +31,7 @@ public:
     TextLabel* getCoinText = nullptr;
     Image* coinImage = nullptr;
     TextLabel* coinText = nullptr;
+    CoinCounter* coins = nullptr;
     GameObject* bgCoin = nullptr;
     Button* okBtn = nullptr;
     ItemMoving* itemMoving = nullptr;

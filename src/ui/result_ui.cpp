@@ -5,10 +5,11 @@
 
 #include "core/game_manager.h"
 #include "data/game_data_manager.h"
+#include "feedback/sound_manager.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "feedback/sound_manager.h"
+#include "ui/coin_counter.h"
 #include "ui/record_ui.h"
 #include "ui/title_ui.h"
 #include "ui/ui_manager.h"
@@ -75,6 +76,7 @@ void ResultUI::Init() {
         RayCastOn();
     }
     if (adBtn) adBtn->SetActive(true);
+    if (adCollected) adCollected->SetActive(false);
     if (data) {
         SetText(coinTxt, data->gameData.coin.ToString());
         SetText(bestScoreTxt, data->gameData.bestScore.ToString());
@@ -128,10 +130,15 @@ void ResultUI::AdEvent() {
     // Once per result screen: a second reward (a late callback) pays nothing.
     if (adBtn && !adBtn->activeSelf()) return;
     if (GameDataManager* data = GameDataManager::Instance) {
+        const int before = data->gameData.coin.GetInt();
         data->AddItem(0, 0, kAdReward);
-        SetText(coinTxt, data->gameData.coin.ToString());
+        if (coins && adBtn)
+            coins->Pay(adBtn->transform().position(), before, data->gameData.coin.GetInt());
+        else
+            SetText(coinTxt, data->gameData.coin.ToString());
     }
     if (adBtn) adBtn->SetActive(false);
+    if (adCollected) adCollected->SetActive(true);
 }
 
 void ResultUI::Record() {

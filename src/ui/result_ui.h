@@ -1,6 +1,7 @@
 // The result screen at the end of a game: the score counts up, the rate prompt or an
 // interstitial may come first, a rewarded advertisement pays 100 coins once, and the player goes
-// on to play again, the records, sharing or the title screen.
+// on to play again, the records, sharing or the title screen. The paid coins fly from the offer
+// to the counter, and the offer's place then shows it "COLLECTED".
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 namespace numivo {
 
+class CoinCounter;
 class TextLabel;
 class Image;
 
@@ -44,6 +46,8 @@ public:
     TextLabel* bestScoreTxt = nullptr;
     TextLabel* scoreTxt = nullptr;
     GameObject* adBtn = nullptr;
+    GameObject* adCollected = nullptr;
+    CoinCounter* coins = nullptr;
     // The native advertisement shown on this screen.
     Image* adIcon = nullptr;
     Image* adChoiceIcon = nullptr;

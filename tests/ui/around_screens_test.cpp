@@ -88,7 +88,8 @@ TEST_F(AroundTitle, ThreeVideosADayPayHammerChangerAndCoinsThenTheCountdownShows
         EXPECT_EQ(data->gameData.hammer.GetInt(), hammer + s.hammer);
         EXPECT_EQ(data->gameData.changer.GetInt(), changer + s.changer);
         EXPECT_EQ(data->gameData.coin.GetInt(), coin + s.coin);
-        EXPECT_EQ(daily->coinTxt->text, data->gameData.coin.ToString());
+        EXPECT_EQ(daily->coinTxt->text, std::to_string(coin))
+            << "the coins fly in once the prize is put away";
         EXPECT_FLOAT_EQ(daily->slider->fillAmount, s.fill);
         Run("wait 1.1");  // the prize has grown in, and the next video has loaded
         EXPECT_NEAR(daily->rewardImgRectTran->transform().sizeDelta().x, daily->iconSize.x * 1.2f, 0.5f);
@@ -102,6 +103,8 @@ TEST_F(AroundTitle, ThreeVideosADayPayHammerChangerAndCoinsThenTheCountdownShows
             EXPECT_FALSE(Open(daily->adBtn));
         }
     }
+    Run("wait 1.1");  // the coin prize's flight
+    EXPECT_EQ(daily->coinTxt->text, data->gameData.coin.ToString());
     EXPECT_EQ(Stored("dailycount"), 3);
     Run("key back");
     EXPECT_EQ(ui->openScreens(), Screens{"TitleUI"});

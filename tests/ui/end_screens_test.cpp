@@ -237,6 +237,8 @@ TEST_F(EndScreens, ResultAdvertisementPaysOnceUntilTheNextResult) {
     ASSERT_TRUE(reward);
     reward();
     EXPECT_EQ(data->gameData.coin.GetInt(), 140);
+    EXPECT_EQ(r->coinTxt->text, "40") << "the coins are on their way";
+    Run("wait 1.1");
     EXPECT_EQ(r->coinTxt->text, "140");
     EXPECT_FALSE(r->adBtn->activeSelf());
     reward();  // a late second reward pays nothing

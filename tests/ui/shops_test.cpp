@@ -184,6 +184,7 @@ TEST_F(Shops, AFreeOfferPaysOncePerOpeningOfItsShop) {
         EXPECT_EQ(Changers(), changers + o.changers);
         EXPECT_EQ(Coins(), coins + o.coins);
         EXPECT_FALSE(o.object()->activeSelf()) << "taken for this opening";
+        Run("wait 1.1");  // coins fly to the counter first
         EXPECT_EQ(o.total()->text, std::to_string((this->*o.amount)())) << "the shop shows the new total";
 
         // Closed and opened again, the offer is back.
