@@ -318,8 +318,7 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     for (int i = 0; i < 19; ++i) {
         gm->blockSprites[static_cast<std::size_t>(i)] = BlockSpriteName(i);
         gm->blockInk[static_cast<std::size_t>(i)] = sv::BlockNumberInk(i);
-        gm->effectColor[static_cast<std::size_t>(i)] =
-            Color::Hex(sv::blockColors[static_cast<std::size_t>(i)]);
+        gm->effectColor[static_cast<std::size_t>(i)] = sv::BlockEffectColor(i);
     }
     gm->downSpeed = sv::downSpeed;
     gm->firstUp = sv::firstUp;

@@ -1,6 +1,6 @@
 // The tuning of the board in one place: how fast it sinks, how much landings and merges lift it,
-// its size on screen, where its markers stand, and the colours of the nineteen block numbers and
-// of the numbers written on them.
+// its size on screen, where its markers stand, and the colours of the nineteen block numbers, of
+// the numbers written on them and of their effects.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/block_ink.h"
+#include "platform/colour_science.h"
 #include "platform/math.h"
 
 namespace numivo::scene_values {
@@ -41,22 +42,23 @@ inline constexpr float launcherY = -820.0f;
 
 // Block colours by min(num, 18). Lightness alternates, light and dark, from one number to the next,
 // and the hue steps round the wheel: a number and its double stay far apart (CIE76 at least 20) in
-// normal vision, under each of the three dichromacies and in greyscale (their L* at least 20 apart),
-// and any two of the numbers a game mostly shows, 2 up to 4096, at least 8 apart.
+// normal vision and under each of the three dichromacies, and any two of the numbers a game mostly
+// shows, 2 up to 4096, at least 8 apart. In greyscale a number and its double differ in L* by at
+// least 20, and a number and its quadruple, both light or both dark, by at least 5.
 // tests/app/palette_test.cpp measures all of it.
 inline constexpr std::array<std::uint32_t, 19> blockColors = {
-    0x6CCBFF,  // 2     sky
-    0x066D60,  // 4     teal
-    0x99D35B,  // 8     leaf
-    0x853FBA,  // 16    violet
-    0xFFA54D,  // 32    orange
-    0xC72839,  // 64    red
-    0xFF9ECF,  // 128   pink
-    0x3247C8,  // 256   blue
-    0xFFE064,  // 512   lemon
-    0xA0208E,  // 1024  plum
-    0xFFC21A,  // 2048  gold
-    0x376A1E,  // 4096  forest
+    0x64C3F6,  // 2     sky
+    0x047063,  // 4     teal
+    0xA2DD69,  // 8     leaf
+    0x742EA9,  // 16    violet
+    0xF29941,  // 32    orange
+    0xC72739,  // 64    red
+    0xFFA5D6,  // 128   pink
+    0x2D46C7,  // 256   blue
+    0xFFE063,  // 512   lemon
+    0xAC309A,  // 1024  plum
+    0xFFC219,  // 2048  gold
+    0x2E6014,  // 4096  forest
     0xFF8A80,  // 8192  coral
     0x4527A0,  // 16384 indigo
     0x7FE3D0,  // 32768 mint
@@ -98,6 +100,14 @@ inline BlockInk BlockNumberInk(int index) {
     const std::uint32_t text = blockTextColors[static_cast<std::size_t>(std::clamp(index, 0, 18))];
     const bool whiteDigits = text == 0xFFFFFF;
     return {Color::Hex(text), whiteDigits ? Color::Hex(0x10122e, 0.55f) : Color::Hex(0xFFFFFF, 0.3f)};
+}
+
+// The colour of block `index`'s effects (the aim dots, the merge rings and sparks): the block's own
+// colour, lifted towards white on the dark blocks so that it shows on the dark board behind.
+inline Color BlockEffectColor(int index) {
+    const std::size_t at = static_cast<std::size_t>(std::clamp(index, 0, 18));
+    const bool dark = blockTextColors[at] == 0xFFFFFF;
+    return Color::Hex(dark ? colour::MixSrgb(blockColors[at], 0xFFFFFF, 0.55) : blockColors[at]);
 }
 
 }  // namespace numivo::scene_values

@@ -1,7 +1,8 @@
 // The block palette as players see it, measured from the colour tables themselves: every number
 // reads on its block; a number and its double are told apart at a glance, and any two of the numbers
 // up to 4096 can be told apart at all, in normal vision and with each of the three dichromacies;
-// in greyscale a number and its double are still far apart in lightness.
+// in greyscale a number stays far apart in lightness from its double, and apart from its quadruple;
+// each block's effects show on the backdrop.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,8 +28,10 @@ constexpr double kMinNeighbourDeltaE = 20.0;
 constexpr double kMinFirstTwelveDeltaE = 8.0;
 constexpr std::size_t kFirstTwelve = 12;
 // Greyscale keeps a colour's lightness and nothing else: a number and its double differ in L*
-// by at least this much.
+// by at least this much, and a number and its quadruple (the next block of the same lightness
+// class, light or dark) by at least the second.
 constexpr double kMinNeighbourLightnessStep = 20.0;
+constexpr double kMinQuadrupleLightnessStep = 5.0;
 
 std::string Hex(std::uint32_t rgb) {
     char buf[8];
@@ -79,11 +82,36 @@ TEST(Palette, AnyTwoOfTheFirstTwelveNumbersDifferInEveryVision) {
     }
 }
 
-TEST(Palette, GreyscaleKeepsANumberAndItsDoubleApart) {
-    for (std::size_t i = 0; i + 1 < blockColors.size(); ++i) {
-        const double step = std::abs(ToLab(blockColors[i]).l - ToLab(blockColors[i + 1]).l);
-        EXPECT_GE(step, kMinNeighbourLightnessStep)
-            << Block(i) << " and " << Block(i + 1) << " in greyscale: L* differs by " << step;
+TEST(Palette, GreyscaleKeepsANumberApartFromItsDoubleAndItsQuadruple) {
+    struct Rule {
+        std::size_t apart;
+        double minStep;
+    };
+    for (const Rule& rule : {Rule{1, kMinNeighbourLightnessStep}, Rule{2, kMinQuadrupleLightnessStep}}) {
+        for (std::size_t i = 0; i + rule.apart < blockColors.size(); ++i) {
+            const std::size_t j = i + rule.apart;
+            const double step = std::abs(ToLab(blockColors[i]).l - ToLab(blockColors[j]).l);
+            EXPECT_GE(step, rule.minStep)
+                << Block(i) << " and " << Block(j) << " in greyscale: L* differs by " << step;
+        }
+    }
+}
+
+// The aim dots, the merge rings and the sparks are drawn in the block's effect colour straight on
+// the backdrop: each must stand out from it as a graphic a player relies on (WCAG's 3:1 for
+// graphics), wherever the backdrop's gradient (assets/background.svg) is behind it.
+TEST(Palette, EveryBlocksEffectsShowOnTheBackdrop) {
+    const std::uint32_t backdrop[] = {0x2B2D6E, 0x3B2F7A, 0x17193F, MixSrgb(0x3B2F7A, 0x7F6CFF, 0.35)};
+    for (int i = 0; i < static_cast<int>(blockColors.size()); ++i) {
+        const Color c = scene_values::BlockEffectColor(i);
+        const auto channel = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255.0f)); };
+        const std::uint32_t effect = (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+        for (std::uint32_t behind : backdrop) {
+            const double ratio = ContrastRatio(effect, behind);
+            EXPECT_GE(ratio, kMinContrast)
+                << "the effects of block " << Block(static_cast<std::size_t>(i)) << ", " << Hex(effect)
+                << ", on " << Hex(behind) << ": contrast " << ratio << ":1";
+        }
     }
 }
 
