@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "app/scene_values.h"
+#include "platform/colour_science.h"
 #include "platform/sprite.h"
+#include "platform/ui.h"
 
 namespace numivo {
 
@@ -14,14 +16,6 @@ std::string HexColor(std::uint32_t rgb) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%06X", rgb & 0xFFFFFFu);
     return buf;
-}
-
-std::uint32_t Mix(std::uint32_t a, std::uint32_t b, float t) {
-    auto ch = [&](int shift) {
-        float x = static_cast<float>((a >> shift) & 0xFF), y = static_cast<float>((b >> shift) & 0xFF);
-        return static_cast<std::uint32_t>(std::lround(x + (y - x) * t)) << shift;
-    };
-    return ch(16) | ch(8) | ch(0);
 }
 
 // A flat-topped hexagon filling a 134 x 116 box, inset by `inset`.
@@ -36,9 +30,9 @@ std::string HexPoints(float inset) {
 }
 
 std::string BlockSvg(std::uint32_t base) {
-    const std::string light = HexColor(Mix(base, 0xFFFFFF, 0.28f));
+    const std::string light = HexColor(BlockFaceTop(base));
     const std::string mid = HexColor(base);
-    const std::string dark = HexColor(Mix(base, 0x000000, 0.30f));
+    const std::string dark = HexColor(colour::MixSrgb(base, 0x000000, 0.30));
     return "<svg xmlns='http://www.w3.org/2000/svg' width='134' height='116' viewBox='0 0 134 116'>"
            "<defs><linearGradient id='g' x1='0' y1='0' x2='0' y2='1'>"
            "<stop offset='0' stop-color='" + light + "'/><stop offset='1' stop-color='" + mid + "'/>"
@@ -97,6 +91,15 @@ std::string TouchHintSvg() {
 }
 
 }  // namespace
+
+std::uint32_t BlockFaceTop(std::uint32_t base) {
+    return colour::MixSrgb(base, 0xFFFFFF, 0.28);
+}
+
+TextLabel* InkBlockNumber(TextLabel* label, int index) {
+    ApplyInk(label, scene_values::BlockNumberInk(index));
+    return label;
+}
 
 std::string BlockSpriteName(int index) { return "block_" + std::to_string(index); }
 

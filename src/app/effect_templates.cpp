@@ -211,7 +211,7 @@ BreakHexagon* BuildBreak(Engine& engine, GameObject* parent) {
     e->m_Txt = num->AddComponent<TextLabel>();
     e->m_Txt->fontSize = BreakHexagon::FontSizeForDigits(1);
     e->m_Txt->text = "2";
-    e->m_Txt->outlineColor = Color::Hex(0x10122e, 0.55f);
+    InkBlockNumber(e->m_Txt, 0);
     e->m_Txt->outlineWidth = 3;
     e->m_rb = go->AddComponent<Rigidbody2D>();
     // A quick, heavy fall, so the piece is off the bottom of the screen well within its two

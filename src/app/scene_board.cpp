@@ -80,8 +80,7 @@ Hexagon* BuildHexagon(Engine& engine, GameObject* parent) {
     h->m_rb->gravityScale = 0;
     h->m_col = go->AddComponent<CircleCollider2D>();
     h->m_col->radius = sv::blockColliderRadius;
-    h->m_TxtTmp = MakeText(engine, "Num", go, {124, 80}, {0, 2}, 52, "2");
-    h->m_TxtTmp->outlineColor = Color::Hex(0x10122e, 0.55f);
+    h->m_TxtTmp = InkBlockNumber(MakeText(engine, "Num", go, {124, 80}, {0, 2}, 52, "2"), 0);
     h->m_TxtTmp->outlineWidth = 3;
     GameObject* coin = Make(engine, "Coin", go, {34, 34}, {38, 34});
     h->coinImg = coin->AddComponent<Image>();
@@ -230,8 +229,8 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     shooter->currentBlockImg = current->AddComponent<Image>();
     shooter->currentBlockImg->SetSprite(BlockSpriteName(0));
     shooter->currentBlockImg->raycastTarget = false;
-    shooter->currentBlockTxtTmp = MakeText(engine, "Num", current, {124, 80}, {0, 2}, 46, "2");
-    shooter->currentBlockTxtTmp->outlineColor = Color::Hex(0x10122e, 0.55f);
+    shooter->currentBlockTxtTmp =
+        InkBlockNumber(MakeText(engine, "Num", current, {124, 80}, {0, 2}, 46, "2"), 0);
     shooter->currentBlockTxtTmp->outlineWidth = 3;
     GameObject* shotCoin = Make(engine, "Coin", current, {34, 34}, {38, 34});
     shooter->coinImg = shotCoin->AddComponent<Image>();
@@ -270,7 +269,8 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     shooter->nextBlockImg = nextBlock->AddComponent<Image>();
     shooter->nextBlockImg->SetSprite(BlockSpriteName(0));
     shooter->nextBlockImg->raycastTarget = false;
-    shooter->nextBlockTxtTmp = MakeText(engine, "Num", nextBlock, {94, 60}, {0, 2}, 34, "");
+    shooter->nextBlockTxtTmp =
+        InkBlockNumber(MakeText(engine, "Num", nextBlock, {94, 60}, {0, 2}, 34, ""), 0);
     gNext->SetActive(false);
 
     // ---- templates
@@ -318,8 +318,8 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     gm->mapSprite = "cell_empty";
     for (int i = 0; i < 19; ++i) {
         gm->blockSprites[static_cast<std::size_t>(i)] = BlockSpriteName(i);
-        gm->effectColor[static_cast<std::size_t>(i)] =
-            Color::Hex(sv::blockColors[static_cast<std::size_t>(i)]);
+        gm->blockInk[static_cast<std::size_t>(i)] = sv::BlockNumberInk(i);
+        gm->effectColor[static_cast<std::size_t>(i)] = sv::BlockEffectColor(i);
     }
     gm->downSpeed = sv::downSpeed;
     gm->firstUp = sv::firstUp;

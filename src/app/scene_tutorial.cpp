@@ -261,9 +261,8 @@ void MakeMergePicture(Engine& engine, GameObject* row, Vec2 centre) {
     GameObject* pic = Make(engine, "Picture", row, {300, 80}, centre);
     auto block = [&](const char* name, int num, float x) {
         Image* img = MakeImage(engine, name, pic, BlockSpriteName(num).c_str(), {80, 69}, {x, 0});
-        TextLabel* t =
-            MakeText(engine, "Num", img->gameObject(), {72, 46}, {0, 1}, 34, std::to_string(2 << num));
-        t->outlineColor = Color::Hex(0x10122e, 0.55f);
+        TextLabel* t = InkBlockNumber(
+            MakeText(engine, "Num", img->gameObject(), {72, 46}, {0, 1}, 34, std::to_string(2 << num)), num);
         t->outlineWidth = 2;
     };
     block("A", 0, -106);

@@ -471,9 +471,8 @@ void BuildRecord(ScreenContext& ctx) {
         const float y = 200.0f - static_cast<float>(i % 5) * 150.0f;
         GameObject* row = MakePanel(e, "Block " + std::to_string(i), s, "end_well", {420, 130}, {x, y});
         Image* block = MakeImage(e, "Block", row, BlockSpriteName(9 + i), {134, 116}, {-120, 0});
-        TextLabel* value =
-            MakeText(e, "Num", block->gameObject(), {124, 50}, {0, 1}, 30, std::to_string(1024 << i));
-        value->outlineColor = Color::Hex(0x10122e, 0.55f);
+        TextLabel* value = InkBlockNumber(
+            MakeText(e, "Num", block->gameObject(), {124, 50}, {0, 1}, 30, std::to_string(1024 << i)), 9 + i);
         value->outlineWidth = 2;
         MakeText(e, "Times", row, {40, 60}, {10, 0}, 36, "x", kSoftText);
         TextLabel* count = MakeText(e, "Count", row, {180, 70}, {110, 0}, 50, "0", Color::White());

@@ -320,7 +320,9 @@ void BuildNumberSelect(ScreenContext& ctx) {
                                    if (NumberSelectUI::Instance) NumberSelectUI::Instance->SelectNumber(i);
                                });
         b->pressedSprite = nullptr;
-        Outlined(MakeText(engine, "Num", b->gameObject(), {140, 80}, {0, 2}, 50, std::to_string(2 << i)));
+        InkBlockNumber(
+            MakeText(engine, "Num", b->gameObject(), {140, 80}, {0, 2}, 50, std::to_string(2 << i)), i)
+            ->outlineWidth = 3;
         picker->changeBtn[static_cast<std::size_t>(i)] = b->gameObject();
     }
 }

@@ -126,9 +126,10 @@ void BuildLogo(Engine& e, GameObject* parent, Vec2 at) {
     for (const Cell& c : cells) {
         Image* block = MakeImage(e, "Block", logo, BlockSpriteName(c.index), {150, 130}, c.at);
         const int value = 2 << c.index;
-        scene::Outlined(MakeText(e, "Num", block->gameObject(), {140, 90}, {0, 2}, value >= 1000 ? 44 : 58,
-                                 std::to_string(value)),
-                        3);
+        InkBlockNumber(MakeText(e, "Num", block->gameObject(), {140, 90}, {0, 2}, value >= 1000 ? 44 : 58,
+                                std::to_string(value)),
+                       c.index)
+            ->outlineWidth = 3;
     }
     scene::Outlined(MakeText(e, "Name", logo, {900, 170}, {0, -170}, 156, "NUMIVO", kGold), 8);
     MakeText(e, "Tagline", logo, {900, 60}, {0, -270}, 40, "aim, bounce, merge", kSoftText);
@@ -273,8 +274,8 @@ void BuildBoostScreen(ScreenContext& ctx) {
     GameObject* preview = Make(e, "Preview", boost->panel, {300, 180}, {0, 20});
     MakeImage(e, "Now", preview, BlockSpriteName(2), {134, 116}, {-80, 0});
     MakeImage(e, "Next", preview, BlockSpriteName(4), {100, 87}, {90, 10});
-    MakeText(e, "NowNum", preview, {120, 70}, {-80, 2}, 46, "8");
-    MakeText(e, "NextNum", preview, {90, 60}, {90, 12}, 34, "32");
+    InkBlockNumber(MakeText(e, "NowNum", preview, {120, 70}, {-80, 2}, 46, "8"), 2);
+    InkBlockNumber(MakeText(e, "NextNum", preview, {90, 60}, {90, 12}, 34, "32"), 4);
     MakeText(e, "NextLabel", preview, {160, 40}, {90, 80}, 26, "NEXT", Color::White().WithAlpha(0.6f));
 
     Button* coin = MakeScreenButton<BoostUI>(e, screen, "Coin", {360, 130}, {-200, -150}, "tutorial_pill",
@@ -332,8 +333,8 @@ void BuildRewardScreen(ScreenContext& ctx) {
     reward->hexagonImg =
         MakeImage(e, "Block", reward->collectNumber, BlockSpriteName(9), reward->hexagonSize, {0, 120});
     reward->hexagonRectTran = reward->hexagonImg->gameObject();
-    reward->hexagonTxtTmp = MakeText(e, "Num", reward->hexagonRectTran, {250, 120}, {0, 4}, 70, "1024");
-    reward->hexagonTxtTmp->outlineColor = Color::Hex(0x10122e, 0.55f);
+    reward->hexagonTxtTmp =
+        InkBlockNumber(MakeText(e, "Num", reward->hexagonRectTran, {250, 120}, {0, 4}, 70, "1024"), 9);
     reward->hexagonTxtTmp->outlineWidth = 4;
     reward->collectNumber->SetActive(false);
 

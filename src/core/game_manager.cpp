@@ -330,6 +330,10 @@ const std::string& GameManager::BlockSpriteFor(int num) const {
     return blockSprites[static_cast<std::size_t>(std::clamp(num, 0, 18))];
 }
 
+const BlockInk& GameManager::BlockInkFor(int num) const {
+    return blockInk[static_cast<std::size_t>(std::clamp(num, 0, 18))];
+}
+
 // ---- settling ------------------------------------------------------------------------------------
 
 // The support marks are the board's rule; the game controller runs them.

@@ -1,13 +1,15 @@
 // The controller of a game, from its start to game over: the state machine, score, revives and
 // combo, the sinking and rising of the board, the end of a game, the best-score and collection
 // milestones, making blocks (a shot, a restored block), the effect requests, the settling pass and
-// line breaks, and the spacing of interstitial advertisements.
+// line breaks, the spacing of interstitial advertisements, and each block number's picture, the
+// ink of its number and the colour of its effects.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "core/block_ink.h"
 #include "core/game_events.h"
 #include "core/game_types.h"
 #include "data/zq_data_encrypt.h"
@@ -58,6 +60,8 @@ public:
     Hexagon* hexagonTemplate = nullptr;
     std::string mapSprite;
     std::array<std::string, 19> blockSprites;
+    // How each block colour's number is written (see block_ink.h).
+    std::array<BlockInk, 19> blockInk;
     std::array<Color, 19> effectColor;
     // The tutorial's overlay and the drag hint.
     GameObject* tutorial = nullptr;
@@ -162,6 +166,8 @@ public:
     // Colour of a block's effects, by min(num, 18).
     Color EffectColorFor(int num) const;
     const std::string& BlockSpriteFor(int num) const;
+    // The ink of the number on a block of that num, by min(num, 18) like its picture.
+    const BlockInk& BlockInkFor(int num) const;
     // Every block now on the board, in cell order.
     std::vector<Hexagon*> BoardHexagons() const;
     // No block on the board flies, rises or merges.

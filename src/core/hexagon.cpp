@@ -58,6 +58,7 @@ void Hexagon::SetImage(int n) {
         m_TxtTmp->fontSize = FontSizeForDigits(m_TxtTmp->text.size());
     }
     if (m_Img && game) m_Img->SetSprite(game->BlockSpriteFor(n));
+    if (game) ApplyInk(m_TxtTmp, game->BlockInkFor(n));
 }
 
 void Hexagon::DeactivateRb() {

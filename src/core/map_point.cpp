@@ -52,8 +52,9 @@ void MapPoint::Clear() {
     if (y < Map::kTopRow && m_Img) m_Img->fillAmount = 0;
 }
 
-void MapPoint::SetImage(const std::string& sprite, int showNum) {
+void MapPoint::SetImage(const std::string& sprite, int showNum, const BlockInk& ink) {
     if (m_TxtTmp) m_TxtTmp->text = std::to_string(showNum);
+    ApplyInk(m_TxtTmp, ink);
     if (m_Img) m_Img->SetSprite(sprite);
     if (m_Sorting) m_Sorting->sortingOrder = kPreviewOrder;
 }

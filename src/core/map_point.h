@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/block_ink.h"
 #include "platform/object.h"
 #include "platform/tween.h"
 
@@ -34,8 +35,9 @@ public:
     // Gives the cell's block back to its pool; the cell is free.
     void RecycleHexagon();
     void Clear();
-    // The landing preview: the shot's picture and number in the cell, drawn above its neighbours.
-    void SetImage(const std::string& sprite, int showNum);
+    // The landing preview: the shot's picture and number, in its ink, in the cell, drawn above its
+    // neighbours.
+    void SetImage(const std::string& sprite, int showNum, const BlockInk& ink);
     void ResetImage();
     // Tweens the cell's fill (0 hidden, 1 shown), replacing a running fill tween.
     void FillTo(float amount, float duration);

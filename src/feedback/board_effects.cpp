@@ -120,6 +120,7 @@ void BoardEffects::CreateBreakHexagon(GameObject* hexaTran, int num, int showNum
     e->transform().SetLocalScale(1);
     if (e->m_Img) e->m_Img->SetSprite(game->BlockSpriteFor(num));
     if (e->m_Txt) e->m_Txt->text = std::to_string(showNum);
+    e->SetInk(game->BlockInkFor(num));
     if (e->m_rb) {
         e->m_rb->velocity = {};
         e->m_rb->angularVelocity = 0;

@@ -29,7 +29,14 @@ void BreakHexagon::Update() {
     SetAlpha(1 - 0.65f * t);
 }
 
+void BreakHexagon::SetInk(const BlockInk& ink) {
+    ApplyInk(m_Txt, ink);
+    outlineAlpha_ = ink.outline.a;
+    SetAlpha(alpha_);
+}
+
 void BreakHexagon::SetAlpha(float a) {
+    alpha_ = a;
     if (m_Img) m_Img->color.a = a;
     if (!m_Txt) return;
     if (outlineAlpha_ < 0) outlineAlpha_ = m_Txt->outlineColor.a;

@@ -1,10 +1,12 @@
 // A broken block: a copy of the block's picture and number that the request throws up with a
 // spin; gravity pulls it down off the board while it fades a little, and the request takes it
-// back after 2 s. Depends on the pools, the UI graphics and the 2D bodies.
+// back after 2 s. The number keeps its block's ink as it fades. Depends on the pools, the block
+// inks, the UI graphics and the 2D bodies.
 #pragma once
 
 #include <cstddef>
 
+#include "core/block_ink.h"
 #include "core/recycler.h"
 
 namespace numivo {
@@ -21,6 +23,8 @@ public:
 
     void OnEnable() override;
     void Update() override;
+    // Writes the number in its block's ink, faded as much as the piece is now.
+    void SetInk(const BlockInk& ink);
 
     static constexpr float kLifeSeconds = 2.0f;
     // The number's size on a block of that many digits, as the blocks themselves draw it.
@@ -29,6 +33,7 @@ public:
 private:
     void SetAlpha(float a);
     float age_ = 0;
+    float alpha_ = 1;
     std::size_t digits_ = 0;
     float outlineAlpha_ = -1;  // the number's outline alpha, read the first time it is needed
 };

@@ -184,7 +184,8 @@ void Shooter::DrawLine() {
                     ClearLine();
                 } else {
                     movePoint.push_back(cell->transform().position());
-                    cell->SetImage(gm->BlockSpriteFor(currentNum), currentShowNum);
+                    cell->SetImage(gm->BlockSpriteFor(currentNum), currentShowNum,
+                                   gm->BlockInkFor(currentNum));
                     if (previousMapPoint && previousMapPoint != cell) previousMapPoint->ResetImage();
                     previousMapPoint = cell;
                     SetDotPoint(start, p);
@@ -288,8 +289,10 @@ void Shooter::UpdateDisplays() {
     nextShowNum = nextNum >= 0 ? ShownValue(nextNum) : 0;
     if (gm && currentBlockImg) currentBlockImg->SetSprite(gm->BlockSpriteFor(currentNum));
     if (currentBlockTxtTmp) currentBlockTxtTmp->text = std::to_string(currentShowNum);
+    if (gm) ApplyInk(currentBlockTxtTmp, gm->BlockInkFor(currentNum));
     if (gm && nextBlockImg && nextNum >= 0) nextBlockImg->SetSprite(gm->BlockSpriteFor(nextNum));
     if (nextBlockTxtTmp) nextBlockTxtTmp->text = nextNum >= 0 ? std::to_string(nextShowNum) : std::string();
+    if (gm && nextNum >= 0) ApplyInk(nextBlockTxtTmp, gm->BlockInkFor(nextNum));
 }
 
 void Shooter::Init() {

@@ -65,8 +65,10 @@ void NumberSelectUI::SelectHexagon(Hexagon* hexagon) {
             if (auto* b = button->GetComponent<Button>()) b->normalSprite = img->sprite;
         }
         if (!button->children().empty())
-            if (auto* label = button->children().front()->GetComponent<TextLabel>())
+            if (auto* label = button->children().front()->GetComponent<TextLabel>()) {
                 label->text = std::to_string(showNum);
+                ApplyInk(label, gm->BlockInkFor(numList[i]));
+            }
     }
 }
 

@@ -76,6 +76,7 @@ void RewardUI::CollectNumber(int num) {
     showNum = num >= 30 ? 0x7fffffff : 1 << (num + 1);
     if (hexagonImg && GameManager::Instance) hexagonImg->SetSprite(GameManager::Instance->BlockSpriteFor(num));
     if (hexagonTxtTmp) hexagonTxtTmp->text = std::to_string(showNum);
+    if (GameManager::Instance) ApplyInk(hexagonTxtTmp, GameManager::Instance->BlockInkFor(num));
     SetButtons(10, 100);
 }
 
