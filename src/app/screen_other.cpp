@@ -128,8 +128,8 @@ void BuildLogo(Engine& e, GameObject* parent, Vec2 at) {
                                  std::to_string(value)),
                         3);
     }
-    scene::Outlined(MakeText(e, "Name", logo, {900, 170}, {0, -170}, 156, "NUMIVO", kGold), 8);
-    MakeText(e, "Tagline", logo, {900, 60}, {0, -270}, 40, "aim, bounce, merge", kSoftText);
+    scene::Outlined(MakeText(e, "Name", logo, {900, 170}, {0, -190}, 156, "NUMIVO", kGold), 8);
+    MakeText(e, "Tagline", logo, {900, 60}, {0, -286}, 40, "aim, bounce, merge", kSoftText);
 }
 
 // A round icon button with a caption below, the plate of the head-up display's buttons.
@@ -277,7 +277,7 @@ void BuildBoostScreen(ScreenContext& ctx) {
     MakeImage(e, "Next", preview, BlockSpriteName(4), {100, 87}, {90, 10});
     MakeText(e, "NowNum", preview, {120, 70}, {-80, 2}, 46, "8");
     MakeText(e, "NextNum", preview, {90, 60}, {90, 12}, 34, "32");
-    MakeText(e, "NextLabel", preview, {160, 40}, {90, 80}, 26, "NEXT", Color::White().WithAlpha(0.6f));
+    MakeText(e, "NextLabel", preview, {160, 40}, {90, 82}, 30, "NEXT", Color::White().WithAlpha(0.6f));
 
     Button* coin = MakeScreenButton<BoostUI>(e, screen, "Coin", {360, 130}, {-200, -150}, "tutorial_pill",
                                              "tutorial_pill_pressed", &BoostUI::Coin);

@@ -138,7 +138,8 @@ void BuildCoinShop(ScreenContext& ctx) {
     auto* shop = screen->AddComponent<CoinShopUI>();
     MakeBackdrop(e, screen);
 
-    MakePanel(e, "Card", screen, "tutorial_card", {920, 1040}, {0, 40});
+    // The card reaches down to the thumb; the offer is a large card of its own in the middle.
+    MakePanel(e, "Card", screen, "tutorial_card", {920, 1160}, {0, -20});
     scene::Outlined(MakeText(e, "Title", screen, {700, 100}, {0, 470}, 80, "COIN SHOP", kGold), 4);
     kit::MakeButton(e, "Exit", screen, {120, 124}, {410, 520}, "end_close", false,
                     scene::Call(&CoinShopUI::Exit));
@@ -146,9 +147,9 @@ void BuildCoinShop(ScreenContext& ctx) {
     shop->coinTxt = FillCoinPill(e, pill, false);
 
     // The list: the viewport takes the drags and clips its content, which rests at its top.
-    constexpr Vec2 kViewport{820, 600};
-    constexpr float kRowHeight = 190;
-    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, -140});
+    constexpr Vec2 kViewport{820, 640};
+    constexpr float kRowHeight = 350;
+    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, -150});
     scroll->AddComponent<Image>()->color = Color::Clear();
     scroll->AddComponent<RectMask2D>();
     auto* list = scroll->AddComponent<ScrollRect>();
@@ -169,21 +170,22 @@ void BuildCoinShop(ScreenContext& ctx) {
     // A drag that starts on the offer still scrolls the list.
     row->AddComponent<ButtonTouchHandler>()->ParentSR = list;
     shop->coinFree = row;
-    MakeImage(e, "Coin", row, "coin_badge", {110, 110}, {-280, 0});
-    scene::Outlined(MakeText(e, "Amount", row, {260, 90}, {-70, 0}, 70,
+    // The coins and their amount side by side, the free tag across the foot of the offer.
+    MakeImage(e, "Coin", row, "coin_badge", {170, 170}, {-170, 55});
+    scene::Outlined(MakeText(e, "Amount", row, {300, 120}, {-50, 55}, 100,
                              "+" + std::to_string(CoinShopUI::kFreeCoins), kGold),
                     3)
         ->alignment = TextAlign::MiddleLeft;
-    GameObject* tag = MakePanel(e, "Free", row, "tutorial_button", {250, 110}, {225, 0});
-    MakeImage(e, "Icon", tag, "reward_play_ad", {56, 56}, {-70, 2});
-    MakeText(e, "Label", tag, {150, 70}, {30, 4}, 46, "FREE", kWarmInk);
+    GameObject* tag = MakePanel(e, "Free", row, "tutorial_button", {360, 120}, {0, -105});
+    MakeImage(e, "Icon", tag, "reward_play_ad", {64, 64}, {-90, 2});
+    MakeText(e, "Label", tag, {180, 80}, {40, 4}, 56, "FREE", kWarmInk);
 
     TextLabel* note = MakeText(
-        e, "Note", content, {720, 140}, {}, 34,
+        e, "Note", content, {720, 150}, {}, 38,
         "Watch a short video for free coins. The offer comes back each time you open the shop.", kBodyText);
     note->wrap = true;
     note->style = FontStyle::Regular;
-    PlaceInList(note->gameObject(), first + kRowHeight + 30);
+    PlaceInList(note->gameObject(), first + kRowHeight + 50);
 }
 
 }  // namespace
