@@ -80,8 +80,9 @@ Hexagon* BuildHexagon(Engine& engine, GameObject* parent) {
     h->m_TxtTmp = MakeText(engine, "Num", go, {124, 80}, {0, 2}, 52, "2");
     h->m_TxtTmp->outlineColor = Color::Hex(0x10122e, 0.55f);
     h->m_TxtTmp->outlineWidth = 3;
-    // The coin badge sits on the block's top edge, clear of the number below it.
-    GameObject* coin = Make(engine, "Coin", go, {32, 32}, {40, 52});
+    // The coin badge sits on the middle of the block's top edge, clear of the widest number
+    // below it.
+    GameObject* coin = Make(engine, "Coin", go, {30, 30}, {0, 53});
     h->coinImg = coin->AddComponent<Image>();
     h->coinImg->SetSprite("coin_badge");
     h->coinImg->raycastTarget = false;

@@ -229,15 +229,15 @@ void BuildGameButtons(ScreenContext& ctx) {
     hud->nextBlockHide = hide;
 
     // The two ways to unlock, side by side under the preview, wide enough for a readable label.
-    Button* byCoin = MakeButton(engine, "NextBlockCoin", screen, {150, 66}, {216, y - 100}, "tutorial_button",
+    Button* byCoin = MakeButton(engine, "NextBlockCoin", screen, {150, 60}, {216, y - 92}, "tutorial_button",
                                 "tutorial_button_pressed", true, OnHud<&GameUI::NextBlockCoin>);
     MakeImage(engine, "Icon", byCoin->gameObject(), "coin_badge", {36, 36}, {-42, 3});
-    TextLabel* price = MakeText(engine, "Price", byCoin->gameObject(), {80, 48}, {20, 3}, 34,
+    TextLabel* price = MakeText(engine, "Price", byCoin->gameObject(), {80, 48}, {20, 3}, 32,
                                 std::to_string(GameUI::kNextBlockPrice), kInk);
     (void)price;
     hud->nextBlockCoin = byCoin->gameObject();
 
-    Button* byAd = MakeButton(engine, "NextBlockAd", screen, {150, 66}, {376, y - 100}, "tutorial_pill",
+    Button* byAd = MakeButton(engine, "NextBlockAd", screen, {150, 60}, {376, y - 92}, "tutorial_pill",
                               "tutorial_pill_pressed", true, OnHud<&GameUI::NextBlockAd>);
     MakeImage(engine, "Icon", byAd->gameObject(), "hud_ad", {34, 34}, {-50, 0});
     Outlined(MakeText(engine, "Free", byAd->gameObject(), {96, 48}, {18, 1}, 30, "FREE"), 2);

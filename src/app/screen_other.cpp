@@ -178,7 +178,7 @@ void BuildTitleScreen(ScreenContext& ctx) {
     // The settings screen arrives with its own feature; until then the button stays away.
     setting->gameObject()->SetActive(ctx.ui->settingUI != nullptr);
 
-    BuildLogo(e, screen, {0, 400});
+    BuildLogo(e, screen, {0, 420});
 
     GameObject* best = Make(e, "Best", screen, {560, 130}, {0, 20});
     auto* well = best->AddComponent<Image>();

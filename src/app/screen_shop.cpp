@@ -139,7 +139,7 @@ void BuildCoinShop(ScreenContext& ctx) {
     MakeBackdrop(e, screen);
 
     // The card reaches down to the thumb; the offer is a large card of its own in the middle.
-    MakePanel(e, "Card", screen, "tutorial_card", {920, 1160}, {0, -20});
+    MakePanel(e, "Card", screen, "tutorial_card", {920, 1120}, {0, 0});
     scene::Outlined(MakeText(e, "Title", screen, {700, 100}, {0, 470}, 80, "COIN SHOP", kGold), 4);
     kit::MakeButton(e, "Exit", screen, {120, 124}, {410, 520}, "end_close", false,
                     scene::Call(&CoinShopUI::Exit));
@@ -147,9 +147,9 @@ void BuildCoinShop(ScreenContext& ctx) {
     shop->coinTxt = FillCoinPill(e, pill, false);
 
     // The list: the viewport takes the drags and clips its content, which rests at its top.
-    constexpr Vec2 kViewport{820, 640};
+    constexpr Vec2 kViewport{820, 700};
     constexpr float kRowHeight = 350;
-    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, -150});
+    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, -180});
     scroll->AddComponent<Image>()->color = Color::Clear();
     scroll->AddComponent<RectMask2D>();
     auto* list = scroll->AddComponent<ScrollRect>();
@@ -171,8 +171,8 @@ void BuildCoinShop(ScreenContext& ctx) {
     row->AddComponent<ButtonTouchHandler>()->ParentSR = list;
     shop->coinFree = row;
     // The coins and their amount side by side, the free tag across the foot of the offer.
-    MakeImage(e, "Coin", row, "coin_badge", {170, 170}, {-170, 55});
-    scene::Outlined(MakeText(e, "Amount", row, {300, 120}, {-50, 55}, 100,
+    MakeImage(e, "Coin", row, "coin_badge", {150, 150}, {-125, 55});
+    scene::Outlined(MakeText(e, "Amount", row, {280, 120}, {120, 55}, 100,
                              "+" + std::to_string(CoinShopUI::kFreeCoins), kGold),
                     3)
         ->alignment = TextAlign::MiddleLeft;
@@ -185,7 +185,7 @@ void BuildCoinShop(ScreenContext& ctx) {
         "Watch a short video for free coins. The offer comes back each time you open the shop.", kBodyText);
     note->wrap = true;
     note->style = FontStyle::Regular;
-    PlaceInList(note->gameObject(), first + kRowHeight + 50);
+    PlaceInList(note->gameObject(), first + kRowHeight + 100);
 }
 
 }  // namespace

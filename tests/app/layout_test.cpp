@@ -42,7 +42,9 @@ bool IsCoinCounter(const GameObject* go) {
 // A rectangle of screen pixels (origin bottom-left).
 struct Box {
     float x0, y0, x1, y1;
-    bool Contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    bool Contains(const Box& o) const {
+        return o.x0 >= x0 - 1 && o.x1 <= x1 + 1 && o.y0 >= y0 - 1 && o.y1 <= y1 + 1;
+    }
     // The space between two boxes: negative when they overlap.
     float GapTo(const Box& o) const {
         float dx = std::max(o.x0 - x1, x0 - o.x1);
@@ -122,8 +124,8 @@ TEST_F(SmallWindowLayout, EveryTextIsReadableOnTheDefaultWindow) {
 }
 
 // Within one button or row, a label beside an icon keeps clear of it. A text written on a picture
-// (its centre inside the picture, as a block's number or the question mark on the locked preview)
-// is the picture's caption, not its neighbour.
+// (wholly inside it, as the question mark on the locked preview) is the picture's caption, not its
+// neighbour.
 TEST_F(SmallWindowLayout, IconsKeepClearOfTheirLabels) {
     auto renderer = SdlRenderer::CreateHeadless(16, 16);
     ASSERT_NE(renderer, nullptr);
@@ -157,9 +159,8 @@ TEST_F(SmallWindowLayout, IconsKeepClearOfTheirLabels) {
             float x0 = column == 0 ? area.x0 : column == 1 ? (area.x0 + area.x1 - tw) / 2 : area.x1 - tw;
             float cy = (area.y0 + area.y1) / 2;
             Box text{x0, cy - th / 2, x0 + tw, cy + th / 2};
-            const float cx = (text.x0 + text.x1) / 2;
             for (std::size_t i = 0; i < icons.size(); ++i) {
-                if (icons[i].Contains(cx, cy)) continue;  // written on the picture
+                if (icons[i].Contains(text)) continue;  // written on the picture
                 ++pairs;
                 float gap = text.GapTo(icons[i]);
                 if (gap < kMinGapPixels)
