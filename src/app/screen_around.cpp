@@ -139,7 +139,7 @@ void BuildDaily(ScreenContext& ctx) {
         MakeText(e, "Caption", well, {230, 56}, {0, -114}, 38, p.caption, kGold);
     }
 
-    Image* track = MakeImage(e, "Progress", s, "around_bar", {720, 48}, {0, -160});
+    Image* track = MakeImage(e, "Progress", s, "around_bar", {720, 48}, {0, -200});
     track->type = ImageType::Sliced;
     daily->slider = MakeImage(e, "Fill", track->gameObject(), "around_bar_fill", {720, 48});
     daily->slider->type = ImageType::Filled;

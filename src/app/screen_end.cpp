@@ -399,8 +399,9 @@ void BuildRecord(ScreenContext& ctx) {
         const float y = 200.0f - static_cast<float>(i % 5) * 150.0f;
         GameObject* row = MakePanel(e, "Block " + std::to_string(i), s, "end_well", {420, 136}, {x, y});
         Image* block = MakeImage(e, "Block", row, BlockSpriteName(9 + i), {150, 130}, {-122, 0});
+        const std::string number = std::to_string(1024 << i);
         TextLabel* value =
-            MakeText(e, "Num", block->gameObject(), {142, 56}, {0, 1}, 36, std::to_string(1024 << i));
+            MakeText(e, "Num", block->gameObject(), {142, 56}, {0, 1}, number.size() > 5 ? 31 : 36, number);
         value->outlineColor = Color::Hex(0x10122e, 0.55f);
         value->outlineWidth = 2;
         MakeText(e, "Times", row, {40, 60}, {10, 0}, 36, "x", kSoftText);

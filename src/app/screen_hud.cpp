@@ -285,14 +285,15 @@ void BuildItemInfo(ScreenContext& ctx) {
     info->iconImgs = {"item_hammer", "item_change"};
 
     // The banner sits over the top counters and leaves the board free for the tap.
-    GameObject* card = Make(engine, "Card", screen, {1010, 230}, {0, 820});
+    GameObject* card = Make(engine, "Card", screen, {1010, 256}, {0, 812});
     auto* plate = card->AddComponent<Image>();
     plate->SetSprite("tutorial_card");
     plate->type = ImageType::Sliced;
-    info->iconImg = MakeImage(engine, "Icon", card, "item_hammer", {130, 130}, {-400, 0});
-    info->nameTxt = Outlined(MakeText(engine, "Name", card, {600, 64}, {-40, 44}, 50, "", kGold));
+    info->iconImg = MakeImage(engine, "Icon", card, "item_hammer", {130, 130}, {-410, 0});
+    info->nameTxt = Outlined(MakeText(engine, "Name", card, {620, 64}, {-10, 66}, 50, "", kGold));
     info->nameTxt->alignment = TextAlign::MiddleLeft;
-    info->infoTxt = MakeText(engine, "Info", card, {600, 120}, {-40, -38}, 34, "", kBodyText);
+    // The description takes two or three lines under the name, clear of the close button.
+    info->infoTxt = MakeText(engine, "Info", card, {620, 140}, {-10, -30}, 34, "", kBodyText);
     info->infoTxt->alignment = TextAlign::MiddleLeft;
     info->infoTxt->style = FontStyle::Regular;
     info->infoTxt->wrap = true;

@@ -272,7 +272,7 @@ void BuildBoostScreen(ScreenContext& ctx) {
     MakeText(e, "Text", boost->panel, {760, 120}, {0, 170}, 38, "See the next number for the whole game",
              Color::White().WithAlpha(0.85f))
         ->wrap = true;
-    GameObject* preview = Make(e, "Preview", boost->panel, {300, 180}, {0, 20});
+    GameObject* preview = Make(e, "Preview", boost->panel, {300, 180}, {0, -14});
     MakeImage(e, "Now", preview, BlockSpriteName(2), {134, 116}, {-80, 0});
     MakeImage(e, "Next", preview, BlockSpriteName(4), {100, 87}, {90, 10});
     MakeText(e, "NowNum", preview, {120, 70}, {-80, 2}, 46, "8");

@@ -103,7 +103,7 @@ void BuildItemShop(ScreenContext& ctx) {
     MakeBackdrop(e, screen);
 
     MakePanel(e, "Card", screen, "tutorial_card", {980, 1320}, {0, 50});
-    scene::Outlined(MakeText(e, "Title", screen, {800, 100}, {0, 630}, 80, "ITEM SHOP", kGold), 4);
+    scene::Outlined(MakeText(e, "Title", screen, {800, 100}, {0, 640}, 80, "ITEM SHOP", kGold), 4);
     Button* coin = MakeScreenButton<ItemShopUI>(e, screen, "Coin", {380, 100}, {330, 870}, "end_well",
                                                 "end_well", &ItemShopUI::Coin);
     shop->coinTxt = FillCoinPill(e, coin->gameObject(), true);
@@ -113,11 +113,11 @@ void BuildItemShop(ScreenContext& ctx) {
     BuildItemRow(e, screen, shop,
                  {"Hammer", "COLOR HAMMER", "item_hammer", &ItemShopUI::hammerTxt, &ItemShopUI::freeHammer,
                   &ItemShopUI::PurchaseHammer, &ItemShopUI::PurchaseFreeHammer, &ItemShopUI::HammerPrice},
-                 330);
+                 306);
     BuildItemRow(e, screen, shop,
                  {"Number", "NUMBER CHANGE", "item_change", &ItemShopUI::numberTxt, &ItemShopUI::freeNumber,
                   &ItemShopUI::PurchaseNumber, &ItemShopUI::PurchaseFreeNumber, &ItemShopUI::NumberPrice},
-                 -270);
+                 -294);
 }
 
 // ---- the coin shop -------------------------------------------------------------------------------

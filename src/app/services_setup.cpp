@@ -147,7 +147,7 @@ NativeUnit* BuildNativePanel(ScreenContext& ctx, GameObject* holder, const std::
     };
     // The pictures keep to the left column, inside the plate's rim; the texts are sized for the
     // pause screen, which shows the panel at 0.8.
-    unit->adIcon = picture("Icon", {124, 124}, {-345, 96});
+    unit->adIcon = picture("Icon", {124, 124}, {-335, 96});
     unit->adChoices = picture("Choices", {40, 40}, {440, 170});
     MakeText(engine, "AdTag", panel, {80, 44}, {376, 170}, 36, "AD", kBodyText);
     unit->adHeadline = MakeText(engine, "Headline", panel, {540, 64}, {60, 140}, 48, {}, kGold);
@@ -159,7 +159,7 @@ NativeUnit* BuildNativePanel(ScreenContext& ctx, GameObject* holder, const std::
     unit->adBody->alignment = TextAlign::MiddleLeft;
     unit->adBody->style = FontStyle::Regular;
     unit->adBody->wrap = true;
-    unit->adImage = picture("Image", {210, 132}, {-345, -90});
+    unit->adImage = picture("Image", {210, 132}, {-335, -90});
     Button* cta = MakePlainButton(engine, "CallToAction", panel, {320, 100}, {300, -140}, "tutorial_button",
                                   "tutorial_button_pressed", {}, [] {});
     unit->adCallToAction = cta->gameObject()->Find("Label")->GetComponent<TextLabel>();
