@@ -26,6 +26,27 @@ std::string Block(float x, float y, float w, const char* fill, const char* shade
     return buf;
 }
 
+// Reefstack's coral: rows of blocks, `bottom` of them on the floor at baseY centred on cx, one
+// fewer on each row above, down to `top`, in the warm shades of the reef.
+std::string CoralStack(float cx, float baseY, float w, int bottom, int top) {
+    static const char* const kShades[][2] = {{"#FF7F6A", "#B8453A"},
+                                             {"#FF9E7D", "#B8543F"},
+                                             {"#FFB38F", "#C0664A"},
+                                             {"#FF8C72", "#B84D3E"},
+                                             {"#FFC9A3", "#C9785A"}};
+    std::string out;
+    int shade = 0;
+    for (int count = bottom; count >= top; --count) {
+        const float y = baseY - static_cast<float>(bottom - count) * w * 0.65f;
+        for (int i = 0; i < count; ++i) {
+            const float x = cx + (static_cast<float>(i) - static_cast<float>(count - 1) / 2) * w * 0.77f;
+            const auto& c = kShades[shade++ % 5];
+            out += Block(x, y, w, c[0], c[1]);
+        }
+    }
+    return out;
+}
+
 // A rounded square plate with a vertical gradient, the shape every icon keeps to: whatever is
 // drawn on it stays inside its rounded corners, the edge bands following the corners' arcs.
 std::string IconPlate(const char* top, const char* bottom) {
@@ -50,9 +71,7 @@ std::string ReefstackIconSvg() {
             "stroke-width='5' stroke-linecap='round'/>"
             "<path d='M4 96 Q34 100 64 106 T124 98 V96 A28 28 0 0 1 96 124 H32 A28 28 0 0 1 4 96 Z' "
             "fill='#F2D49B'/>" +
-            Block(40, 96, 34, "#FF7F6A", "#B8453A") + Block(66, 96, 34, "#FF9E7D", "#B8543F") +
-            Block(92, 96, 34, "#FF7F6A", "#B8453A") + Block(53, 74, 34, "#FFB38F", "#C0664A") +
-            Block(79, 74, 34, "#FF8C72", "#B84D3E") + Block(66, 52, 34, "#FFC9A3", "#C9785A") +
+            CoralStack(66, 96, 34, 3, 1) +
             "<circle cx='24' cy='64' r='5' fill='none' stroke='#FFFFFF' stroke-opacity='0.7' "
             "stroke-width='2.5'/><circle cx='30' cy='50' r='3' fill='#FFFFFF' fill-opacity='0.7'/>"
             "<circle cx='104' cy='58' r='4' fill='none' stroke='#FFFFFF' stroke-opacity='0.7' "
@@ -76,11 +95,7 @@ std::string ReefstackBannerSvg() {
         "stroke-width='5' stroke-linecap='round'/>"
         "<path d='M212 124 Q206 104 216 90 M214 108 Q224 100 222 90' fill='none' stroke='#3FBF7F' "
         "stroke-width='5' stroke-linecap='round'/>" +
-            Block(84, 112, 36, "#FF7F6A", "#B8453A") + Block(112, 112, 36, "#FF9E7D", "#B8543F") +
-            Block(140, 112, 36, "#FF7F6A", "#B8453A") + Block(168, 112, 36, "#FFB38F", "#C0664A") +
-            Block(98, 88, 36, "#FFB38F", "#C0664A") + Block(126, 88, 36, "#FF8C72", "#B84D3E") +
-            Block(154, 88, 36, "#FF9E7D", "#B8543F") + Block(112, 64, 36, "#FFC9A3", "#C9785A") +
-            Block(140, 64, 36, "#FF7F6A", "#B8453A") +
+            CoralStack(126, 112, 36, 4, 2) +
             "<path d='M178 58 Q192 48 206 58 Q192 68 178 58 Z M206 58 L216 50 L216 66 Z' fill='#FFD54F'/>"
             "<circle cx='187' cy='56' r='2' fill='#0C3D70'/>"
             "<circle cx='52' cy='70' r='5' fill='none' stroke='#FFFFFF' stroke-opacity='0.7' "
