@@ -10,6 +10,7 @@
 #include "app/game_app.h"
 #include "app/options.h"
 #include "app/script_runner.h"
+#include "app/view_fit.h"
 #include "platform/file_lock.h"
 #include "platform/log.h"
 #include "platform/os.h"
@@ -74,6 +75,14 @@ GameAppConfig GameConfigFor(const AppOptions& o) {
     else
         config.audio = o.headless ? AudioMode::Loopback : AudioMode::System;
     config.quiet = o.headless;
+    if (o.headless && o.windowGiven) {
+        // The runner draws what a window of that size shows: the view letterboxed inside.
+        const ViewRect view = FitPortraitView(o.windowWidth, o.windowHeight);
+        config.screenWidth = view.w;
+        config.screenHeight = view.h;
+        config.outputWidth = o.windowWidth;
+        config.outputHeight = o.windowHeight;
+    }
     return config;
 }
 

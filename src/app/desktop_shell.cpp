@@ -1,5 +1,5 @@
 // The desktop window: one resizable portrait window around the game's 9:16 view. The view keeps
-// its shape whatever the window's, with black bars on the long sides (letterbox); on a high-DPI
+// its shape whatever the window's, letterboxed, the backdrop carried on into the bars; on a high-DPI
 // screen it is drawn at the output's full pixel size. The mouse is the game's one pointer (touch
 // screens arrive as SDL's mouse events, so multi-touch stays off); Escape and the Android back
 // key are the back key; F11 toggles fullscreen. Losing focus or being minimised pauses the game
@@ -71,6 +71,7 @@ public:
         app_ = MakeGameApp(options_);
         app_->SetRendererFactory([this]() -> std::unique_ptr<Renderer> {
             auto renderer = SdlRenderer::CreateForWindow(window_);
+            if (renderer) renderer->SetSurroundSprite(kSurroundSprite);
             renderer_ = renderer.get();
             return renderer;
         });

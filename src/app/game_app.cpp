@@ -118,11 +118,16 @@ bool GameApp::CaptureToPng(const std::string& path, std::string& error) {
     if (!engine_->renderer()) {
         // Headless: a software renderer on its own surface, the size of the game's view. It only
         // draws when asked to capture, so headless frames stay cheap.
-        auto renderer = SdlRenderer::CreateHeadless();
+        SdlRenderer::Options options;
+        options.captureWholeOutput = config_.outputWidth > 0 && config_.outputHeight > 0;
+        auto renderer = options.captureWholeOutput
+                            ? SdlRenderer::CreateHeadless(config_.outputWidth, config_.outputHeight, options)
+                            : SdlRenderer::CreateHeadless(0, 0, options);
         if (!renderer) {
             error = "no renderer could be made";
             return false;
         }
+        renderer->SetSurroundSprite(kSurroundSprite);
         engine_->SetRenderer(std::move(renderer));
     }
     if (!engine_->renderer()->CaptureToPng(*engine_, path)) {

@@ -28,6 +28,9 @@ enum class AudioMode { None, Silent, Loopback, System };
 struct GameAppConfig {
     int screenWidth = 1080;  // pixels of the game's view
     int screenHeight = 1920;
+    // The headless captures' picture, the view centred in it; 0: the view alone.
+    int outputWidth = 0;
+    int outputHeight = 0;
     std::uint64_t seed = 0;  // 0: from the system's entropy
     std::optional<LocalDateTime> clockStart;  // none: the system's local clock
     AudioMode audio = AudioMode::Loopback;

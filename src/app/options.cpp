@@ -36,7 +36,9 @@ std::string UsageText() {
            "  --mute                open no sound device: the game plays without sound\n"
            "  --seed N              fix the random source (N > 0)\n"
            "  --clock T             start the local clock at T (YYYY-MM-DDTHH:MM:SS) and let it run on\n"
-           "  --window WxH          window size in pixels (default 540x960)\n"
+           "  --window WxH          window size in pixels (default 540x960); headless, the size of the\n"
+           "                        captures: the game's 9:16 view fitted inside, the backdrop around it\n"
+           "                        (default: the 1080x1920 view alone)\n"
            "  --fullscreen          start in fullscreen\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
@@ -105,6 +107,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--window needs a size like 540x960, not '" + v + "'";
                 return r;
             }
+            o.windowGiven = true;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

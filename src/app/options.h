@@ -22,6 +22,7 @@ struct AppOptions {
     std::optional<LocalDateTime> clock;       // --clock YYYY-MM-DDTHH:MM:SS
     int windowWidth = 540;        // --window WxH
     int windowHeight = 960;
+    bool windowGiven = false;     // --window was given (headless: the captures' size)
     bool fullscreen = false;      // --fullscreen
 };
 

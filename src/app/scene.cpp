@@ -113,6 +113,9 @@ void BuildSceneObjects(Engine& engine, SceneRefs& refs) {
     refs.canvasObject->AddComponent<CanvasScaleSetter>();  // fits the width or the height for the screen
 
     refs.background = MakeFullScreen(engine, "Background", refs.canvasObject);
+    // A little past the screen's edges: the picture's outermost pixels, only partly covered,
+    // stay outside, and the backdrop meets the window's surround without a dark line.
+    refs.background->transform().SetSizeDelta({8, 8});
     auto* backdrop = refs.background->AddComponent<Image>();
     backdrop->SetSprite("background");
     backdrop->raycastTarget = false;
@@ -122,18 +125,6 @@ void BuildSceneObjects(Engine& engine, SceneRefs& refs) {
     backdropLayer->sortingOrder = -10;
 
     BuildGameScene(engine, refs);
-
-    GameObject* version = engine.CreateObject("Version", refs.canvasObject);
-    version->transform().SetAnchors({1, 0}, {1, 0});
-    version->transform().SetPivot({1, 0});
-    version->transform().SetSizeDelta({400, 60});
-    version->transform().SetAnchoredPosition({-24, 16});
-    auto* versionText = version->AddComponent<TextLabel>();
-    versionText->text = "v" NUMIVO_VERSION;
-    versionText->fontSize = 30;
-    versionText->style = FontStyle::Regular;
-    versionText->alignment = TextAlign::LowerRight;
-    versionText->color = Color::White().WithAlpha(0.45f);
 }
 
 }  // namespace numivo

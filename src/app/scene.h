@@ -25,6 +25,10 @@ struct SceneRefs {
 // are set before any Awake runs).
 void BuildScene(Engine& engine, SceneRefs& refs);
 
+// The picture around the game's view where a window is not 9:16: the backdrop itself, carried on
+// into the bars.
+inline constexpr const char* kSurroundSprite = "background";
+
 // The folder of the game's pictures: next to the program when installed, else the source tree.
 const char* AssetFolder();
 

@@ -82,7 +82,9 @@ Hexagon* BuildHexagon(Engine& engine, GameObject* parent) {
     h->m_col->radius = sv::blockColliderRadius;
     h->m_TxtTmp = InkBlockNumber(MakeText(engine, "Num", go, {124, 80}, {0, 2}, 52, "2"), 0);
     h->m_TxtTmp->outlineWidth = 3;
-    GameObject* coin = Make(engine, "Coin", go, {34, 34}, {38, 34});
+    // The coin badge sits on the middle of the block's top edge, clear of the widest number
+    // below it.
+    GameObject* coin = Make(engine, "Coin", go, {30, 30}, {0, 53});
     h->coinImg = coin->AddComponent<Image>();
     h->coinImg->SetSprite("coin_badge");
     h->coinImg->raycastTarget = false;
@@ -252,7 +254,7 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
         Color::White().WithAlpha(0.6f);
     gameUI->scoreTxt = MakeText(engine, "Value", gScore, {500, 90}, {0, -12}, 76, "0");
     GameObject* gBest = Make(engine, "Best", hud, {300, 120}, {-370, 10});
-    MakeText(engine, "Label", gBest, {300, 40}, {0, 28}, 26, "BEST")->color = Color::White().WithAlpha(0.6f);
+    MakeText(engine, "Label", gBest, {300, 40}, {0, 30}, 30, "BEST")->color = Color::White().WithAlpha(0.6f);
     gameUI->bestScoreTxt = MakeText(engine, "Value", gBest, {300, 60}, {0, -14}, 40, "0");
     // The coins, where every screen shows them: the counter itself opens the coin shop.
     gameUI->coins = kit::MakeCoinCounter(engine, gameScreen, scene::Call(&GameUI::Coin));
@@ -264,7 +266,7 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     // preview is unlocked for the game.
     GameObject* gNextGroup = Make(engine, "NextGroup", gameScreen, {200, 200}, {300, sv::launcherY});
     GameObject* gNext = Make(engine, "Next", gNextGroup, {200, 200});
-    MakeText(engine, "Label", gNext, {200, 40}, {0, 70}, 26, "NEXT")->color = Color::White().WithAlpha(0.6f);
+    MakeText(engine, "Label", gNext, {200, 40}, {0, 72}, 30, "NEXT")->color = Color::White().WithAlpha(0.6f);
     GameObject* nextBlock = Make(engine, "Block", gNext, {100, 87}, {0, -10});
     shooter->nextBlockImg = nextBlock->AddComponent<Image>();
     shooter->nextBlockImg->SetSprite(BlockSpriteName(0));

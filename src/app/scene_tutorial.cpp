@@ -258,18 +258,18 @@ GameObject* MakeRule(Engine& engine, GameObject* card, const std::string& name, 
 
 // "2 + 2 = 4" made of the game's own blocks.
 void MakeMergePicture(Engine& engine, GameObject* row, Vec2 centre) {
-    GameObject* pic = Make(engine, "Picture", row, {300, 80}, centre);
+    GameObject* pic = Make(engine, "Picture", row, {310, 80}, centre);
     auto block = [&](const char* name, int num, float x) {
         Image* img = MakeImage(engine, name, pic, BlockSpriteName(num).c_str(), {80, 69}, {x, 0});
         TextLabel* t = InkBlockNumber(
             MakeText(engine, "Num", img->gameObject(), {72, 46}, {0, 1}, 34, std::to_string(2 << num)), num);
         t->outlineWidth = 2;
     };
-    block("A", 0, -106);
-    MakeText(engine, "Plus", pic, {32, 60}, {-53, 0}, 42, "+", kBodyText);
+    block("A", 0, -112);
+    MakeText(engine, "Plus", pic, {32, 60}, {-56, 0}, 42, "+", kBodyText);
     block("B", 0, 0);
-    MakeText(engine, "Equals", pic, {32, 60}, {53, 0}, 42, "=", kBodyText);
-    block("C", 1, 106);
+    MakeText(engine, "Equals", pic, {32, 60}, {56, 0}, 42, "=", kBodyText);
+    block("C", 1, 112);
 }
 
 }  // namespace

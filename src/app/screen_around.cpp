@@ -117,12 +117,13 @@ void BuildDaily(ScreenContext& ctx) {
     daily->coins = kit::MakeCoinCounter(e, s);
     daily->coinTxt = daily->coins->count;
 
-    MakePanel(e, "Card", s, "end_card", {900, 900}, {0, 110});
-    Title(e, s, "DAILY REWARD", {0, 470});
-    MakeText(e, "Text", s, {780, 100}, {0, 370}, 36, "Watch a short video for a prize, up to three a day",
+    // The card fills the screen under the totals; the button to watch sits in the thumb's reach.
+    MakePanel(e, "Card", s, "end_card", {900, 1240}, {0, -30});
+    Title(e, s, "DAILY REWARD", {0, 490});
+    MakeText(e, "Text", s, {780, 110}, {0, 380}, 38, "Watch a short video for a prize, up to three a day",
              kBodyText)
         ->wrap = true;
-    MakeButton(e, "Exit", s, {120, 124}, {400, 520}, "end_close", false, Call(&DailyUI::Exit));
+    MakeButton(e, "Exit", s, {120, 124}, {400, 570}, "end_close", false, Call(&DailyUI::Exit));
 
     struct PrizeLook {
         const char* name;
@@ -130,33 +131,33 @@ void BuildDaily(ScreenContext& ctx) {
         const char* caption;
         Vec2 iconSize;
     };
-    const PrizeLook prizes[] = {{"Prize1", "item_hammer", "HAMMER", {120, 120}},
-                                {"Prize2", "item_change", "CHANGER", {120, 120}},
-                                {"Prize3", "coin_badge", "200", {110, 110}}};
+    const PrizeLook prizes[] = {{"Prize1", "item_hammer", "HAMMER", {150, 150}},
+                                {"Prize2", "item_change", "CHANGER", {150, 150}},
+                                {"Prize3", "coin_badge", "200", {136, 136}}};
     for (int i = 0; i < 3; ++i) {
         const PrizeLook& p = prizes[i];
-        GameObject* well = MakePanel(e, p.name, s, "end_well", {230, 260}, {-260.0f + 260.0f * i, 150});
-        MakeText(e, "Step", well, {200, 40}, {0, 100}, 30, std::to_string(i + 1), kSoftText);
-        MakeImage(e, "Icon", well, p.icon, p.iconSize, {0, 10});
-        MakeText(e, "Caption", well, {220, 50}, {0, -90}, 34, p.caption, kGold);
+        GameObject* well = MakePanel(e, p.name, s, "end_well", {250, 340}, {-270.0f + 270.0f * i, 110});
+        MakeText(e, "Step", well, {200, 50}, {0, 126}, 40, std::to_string(i + 1), kSoftText);
+        MakeImage(e, "Icon", well, p.icon, p.iconSize, {0, 14});
+        MakeText(e, "Caption", well, {230, 56}, {0, -114}, 38, p.caption, kGold);
         daily->claimed[static_cast<std::size_t>(i)] =
-            kit::MakeCollectedMark(e, "Claimed", well, {230, 260}, {0, 0}, "CLAIMED");
+            kit::MakeCollectedMark(e, "Claimed", well, {250, 340}, {0, 0}, "CLAIMED");
         daily->prizeWells[static_cast<std::size_t>(i)] = well;
     }
 
-    Image* track = MakeImage(e, "Progress", s, "around_bar", {700, 44}, {0, -40});
+    Image* track = MakeImage(e, "Progress", s, "around_bar", {720, 48}, {0, -200});
     track->type = ImageType::Sliced;
-    daily->slider = MakeImage(e, "Fill", track->gameObject(), "around_bar_fill", {700, 44});
+    daily->slider = MakeImage(e, "Fill", track->gameObject(), "around_bar_fill", {720, 48});
     daily->slider->type = ImageType::Filled;
     daily->slider->fillMethod = FillMethod::Horizontal;
     daily->slider->fillAmount = 0;
 
-    Button* ad = MakePill(e, "AdBtn", s, {600, 140}, {0, -220}, "end_green", "WATCH", Call(&DailyUI::AdBtn),
+    Button* ad = MakePill(e, "AdBtn", s, {640, 160}, {0, -440}, "end_green", "WATCH", Call(&DailyUI::AdBtn),
                           Color::White());
-    MakeImage(e, "Icon", ad->gameObject(), "end_ad", {64, 64}, {-200, 2});
+    MakeImage(e, "Icon", ad->gameObject(), "end_ad", {70, 70}, {-210, 2});
     daily->adBtn = ad->gameObject();
 
-    daily->timer = Make(e, "Timer", s, {700, 200}, {0, -230});
+    daily->timer = Make(e, "Timer", s, {700, 200}, {0, -420});
     MakeText(e, "Caption", daily->timer, {700, 50}, {0, 60}, 34, "NEXT PRIZES IN", kSoftText);
     auto digits = [&](const char* name, float x) {
         return scene::Outlined(MakeText(e, name, daily->timer, {140, 100}, {x, -20}, 80, "00"), 3);

@@ -407,15 +407,17 @@ void BuildResult(ScreenContext& ctx) {
     result->coins = MakeCoinCounter(e, s);
     result->coinTxt = result->coins->count;
 
-    MakePanel(e, "Card", s, "end_card", {900, 760}, {0, 360});
-    Outlined(MakeText(e, "Title", s, {820, 100}, {0, 660}, 80, "GAME OVER", kGold));
-    result->scoreTxt = MakeFigure(e, s, "Score", {0, 460}, "SCORE", 120, Color::White());
-    GameObject* best = MakePanel(e, "Best", s, "end_well", {520, 110}, {0, 270});
+    // The card with the game's figures fills the upper half; the buttons sit in the thumb's reach
+    // below it, the native advertisement under them.
+    MakePanel(e, "Card", s, "end_card", {900, 860}, {0, 350});
+    Outlined(MakeText(e, "Title", s, {820, 100}, {0, 680}, 80, "GAME OVER", kGold));
+    result->scoreTxt = MakeFigure(e, s, "Score", {0, 480}, "SCORE", 120, Color::White());
+    GameObject* best = MakePanel(e, "Best", s, "end_well", {520, 110}, {0, 280});
     MakeImage(e, "Crown", best, "end_crown", {56, 56}, {-190, 2});
     MakeText(e, "Caption", best, {160, 60}, {-90, 0}, 36, "BEST", kSoftText);
     result->bestScoreTxt = MakeText(e, "Value", best, {260, 70}, {110, 0}, 52, "0", kGold);
 
-    Button* ad = MakeButton(e, "Adbtn", s, {560, 130}, {0, 110}, "end_green", true, Call(&ResultUI::Adbtn));
+    Button* ad = MakeButton(e, "Adbtn", s, {560, 130}, {0, 70}, "end_green", true, Call(&ResultUI::Adbtn));
     MakeImage(e, "Icon", ad->gameObject(), "end_ad", {62, 62}, {-190, 4});
     MakeText(e, "Label", ad->gameObject(), {250, 70}, {-20, 4}, 46, "+100", Color::White());
     MakeImage(e, "Coin", ad->gameObject(), "coin_badge", {58, 58}, {130, 4});
@@ -423,18 +425,18 @@ void BuildResult(ScreenContext& ctx) {
     result->adCollected = kit::MakeCollectedMark(e, "AdCollected", s, {560, 130}, {0, 110}, "COLLECTED");
 
     Button* replay =
-        MakeButton(e, "Replay", s, {620, 150}, {0, -110}, "end_gold", true, Call(&ResultUI::Replay));
-    MakeText(e, "Label", replay->gameObject(), {560, 90}, {0, 4}, 60, "PLAY AGAIN", kInk);
-    MakeRoundButton(e, "Exit", s, {-250, -300}, "end_home", "HOME", Call(&ResultUI::Exit));
-    MakeRoundButton(e, "Record", s, {0, -300}, "end_record", "RECORDS", Call(&ResultUI::Record));
-    MakeRoundButton(e, "ShareBtn", s, {250, -300}, "end_share", "SHARE", Call(&ResultUI::ShareBtn));
+        MakeButton(e, "Replay", s, {640, 160}, {0, -250}, "end_gold", true, Call(&ResultUI::Replay));
+    MakeText(e, "Label", replay->gameObject(), {580, 90}, {0, 4}, 62, "PLAY AGAIN", kInk);
+    MakeRoundButton(e, "Exit", s, {-250, -470}, "end_home", "HOME", Call(&ResultUI::Exit));
+    MakeRoundButton(e, "Record", s, {0, -470}, "end_record", "RECORDS", Call(&ResultUI::Record));
+    MakeRoundButton(e, "ShareBtn", s, {250, -470}, "end_share", "SHARE", Call(&ResultUI::ShareBtn));
 
     // The native advertisement's card; the advertising service fills it in and shows it once an
     // advertisement has come.
-    GameObject* adCard = MakePanel(e, "NativeAd", s, "end_well", {900, 260}, {0, -600});
+    GameObject* adCard = MakePanel(e, "NativeAd", s, "end_well", {900, 250}, {0, -770});
     result->adIcon = MakeImage(e, "Icon", adCard, "end_adicon", {180, 180}, {-320, 0});
     result->adChoiceIcon = MakeImage(e, "AdChoice", adCard, "end_adchoice", {40, 40}, {420, 100});
-    MakeText(e, "AdTag", adCard, {80, 40}, {360, 100}, 26, "AD", kSoftText);
+    MakeText(e, "AdTag", adCard, {80, 40}, {360, 96}, 28, "AD", kSoftText);
     result->adHeadLine = MakeText(e, "HeadLine", adCard, {560, 60}, {90, 75}, 40, "", kGold);
     result->adHeadLine->alignment = TextAlign::MiddleLeft;
     result->adBody = MakeText(e, "Body", adCard, {560, 80}, {90, 10}, 30, "", kBodyText);
@@ -469,10 +471,12 @@ void BuildRecord(ScreenContext& ctx) {
     for (int i = 0; i < 10; ++i) {
         const float x = i < 5 ? -220.0f : 220.0f;
         const float y = 200.0f - static_cast<float>(i % 5) * 150.0f;
-        GameObject* row = MakePanel(e, "Block " + std::to_string(i), s, "end_well", {420, 130}, {x, y});
-        Image* block = MakeImage(e, "Block", row, BlockSpriteName(9 + i), {134, 116}, {-120, 0});
+        GameObject* row = MakePanel(e, "Block " + std::to_string(i), s, "end_well", {420, 136}, {x, y});
+        Image* block = MakeImage(e, "Block", row, BlockSpriteName(9 + i), {150, 130}, {-122, 0});
+        const std::string number = std::to_string(1024 << i);
         TextLabel* value = InkBlockNumber(
-            MakeText(e, "Num", block->gameObject(), {124, 50}, {0, 1}, 30, std::to_string(1024 << i)), 9 + i);
+            MakeText(e, "Num", block->gameObject(), {142, 56}, {0, 1}, number.size() > 5 ? 31 : 36, number),
+            9 + i);
         value->outlineWidth = 2;
         MakeText(e, "Times", row, {40, 60}, {10, 0}, 36, "x", kSoftText);
         TextLabel* count = MakeText(e, "Count", row, {180, 70}, {110, 0}, 50, "0", Color::White());

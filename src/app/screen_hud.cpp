@@ -211,23 +211,24 @@ void BuildGameButtons(ScreenContext& ctx) {
         LogWarning("GameUI: the next-number preview is not in the scene");
     }
     GameObject* hide = Make(engine, "NextBlockHide", screen, {200, 200}, {300, y});
-    MakeText(engine, "Label", hide, {200, 40}, {0, 70}, 26, "NEXT")->color = Color::White().WithAlpha(0.6f);
+    MakeText(engine, "Label", hide, {200, 40}, {0, 72}, 30, "NEXT")->color = Color::White().WithAlpha(0.6f);
     MakeImage(engine, "Cover", hide, "hud_locked_block", {100, 87}, {0, -10});
     Outlined(MakeText(engine, "Mark", hide, {100, 80}, {0, -8}, 50, "?", kBodyText), 2);
     hud->nextBlockHide = hide;
 
-    Button* byCoin = MakeButton(engine, "NextBlockCoin", screen, {124, 58}, {226, y - 96}, "tutorial_button",
+    // The two ways to unlock, side by side under the preview, wide enough for a readable label.
+    Button* byCoin = MakeButton(engine, "NextBlockCoin", screen, {150, 60}, {216, y - 92}, "tutorial_button",
                                 "tutorial_button_pressed", true, OnHud<&GameUI::NextBlockCoin>);
-    MakeImage(engine, "Icon", byCoin->gameObject(), "coin_badge", {34, 34}, {-34, 3});
-    TextLabel* price = MakeText(engine, "Price", byCoin->gameObject(), {70, 44}, {16, 3}, 28,
+    MakeImage(engine, "Icon", byCoin->gameObject(), "coin_badge", {36, 36}, {-42, 3});
+    TextLabel* price = MakeText(engine, "Price", byCoin->gameObject(), {80, 48}, {20, 3}, 32,
                                 std::to_string(GameUI::kNextBlockPrice), kInk);
     (void)price;
     hud->nextBlockCoin = byCoin->gameObject();
 
-    Button* byAd = MakeButton(engine, "NextBlockAd", screen, {124, 58}, {358, y - 96}, "tutorial_pill",
+    Button* byAd = MakeButton(engine, "NextBlockAd", screen, {150, 60}, {376, y - 92}, "tutorial_pill",
                               "tutorial_pill_pressed", true, OnHud<&GameUI::NextBlockAd>);
-    MakeImage(engine, "Icon", byAd->gameObject(), "hud_ad", {36, 36}, {-30, 0});
-    Outlined(MakeText(engine, "Free", byAd->gameObject(), {80, 44}, {18, 1}, 26, "FREE"), 2);
+    MakeImage(engine, "Icon", byAd->gameObject(), "hud_ad", {34, 34}, {-50, 0});
+    Outlined(MakeText(engine, "Free", byAd->gameObject(), {96, 48}, {18, 1}, 30, "FREE"), 2);
     hud->nextBlockAd = byAd->gameObject();
 
     // The copy that grows in the middle of the screen and flies into the preview's place.
@@ -272,14 +273,15 @@ void BuildItemInfo(ScreenContext& ctx) {
     info->iconImgs = {"item_hammer", "item_change"};
 
     // The banner sits over the top counters and leaves the board free for the tap.
-    GameObject* card = Make(engine, "Card", screen, {1010, 230}, {0, 820});
+    GameObject* card = Make(engine, "Card", screen, {1010, 256}, {0, 812});
     auto* plate = card->AddComponent<Image>();
     plate->SetSprite("tutorial_card");
     plate->type = ImageType::Sliced;
-    info->iconImg = MakeImage(engine, "Icon", card, "item_hammer", {130, 130}, {-400, 0});
-    info->nameTxt = Outlined(MakeText(engine, "Name", card, {600, 64}, {-40, 44}, 50, "", kGold));
+    info->iconImg = MakeImage(engine, "Icon", card, "item_hammer", {130, 130}, {-410, 0});
+    info->nameTxt = Outlined(MakeText(engine, "Name", card, {620, 64}, {-10, 66}, 50, "", kGold));
     info->nameTxt->alignment = TextAlign::MiddleLeft;
-    info->infoTxt = MakeText(engine, "Info", card, {600, 110}, {-40, -36}, 30, "", kBodyText);
+    // The description takes two or three lines under the name, clear of the close button.
+    info->infoTxt = MakeText(engine, "Info", card, {620, 140}, {-10, -30}, 34, "", kBodyText);
     info->infoTxt->alignment = TextAlign::MiddleLeft;
     info->infoTxt->style = FontStyle::Regular;
     info->infoTxt->wrap = true;

@@ -131,8 +131,8 @@ void BuildLogo(Engine& e, GameObject* parent, Vec2 at) {
                        c.index)
             ->outlineWidth = 3;
     }
-    scene::Outlined(MakeText(e, "Name", logo, {900, 170}, {0, -170}, 156, "NUMIVO", kGold), 8);
-    MakeText(e, "Tagline", logo, {900, 60}, {0, -270}, 40, "aim, bounce, merge", kSoftText);
+    scene::Outlined(MakeText(e, "Name", logo, {900, 170}, {0, -190}, 156, "NUMIVO", kGold), 8);
+    MakeText(e, "Tagline", logo, {900, 60}, {0, -286}, 40, "aim, bounce, merge", kSoftText);
 }
 
 // A round icon button with a caption below, the plate of the head-up display's buttons.
@@ -176,7 +176,7 @@ void BuildTitleScreen(ScreenContext& ctx) {
     // The settings screen arrives with its own feature; until then the button stays away.
     setting->gameObject()->SetActive(ctx.ui->settingUI != nullptr);
 
-    BuildLogo(e, screen, {0, 400});
+    BuildLogo(e, screen, {0, 420});
 
     GameObject* best = Make(e, "Best", screen, {560, 130}, {0, 20});
     auto* well = best->AddComponent<Image>();
@@ -271,12 +271,12 @@ void BuildBoostScreen(ScreenContext& ctx) {
     MakeText(e, "Text", boost->panel, {760, 120}, {0, 170}, 38, "See the next number for the whole game",
              Color::White().WithAlpha(0.85f))
         ->wrap = true;
-    GameObject* preview = Make(e, "Preview", boost->panel, {300, 180}, {0, 20});
+    GameObject* preview = Make(e, "Preview", boost->panel, {300, 180}, {0, -14});
     MakeImage(e, "Now", preview, BlockSpriteName(2), {134, 116}, {-80, 0});
     MakeImage(e, "Next", preview, BlockSpriteName(4), {100, 87}, {90, 10});
     InkBlockNumber(MakeText(e, "NowNum", preview, {120, 70}, {-80, 2}, 46, "8"), 2);
     InkBlockNumber(MakeText(e, "NextNum", preview, {90, 60}, {90, 12}, 34, "32"), 4);
-    MakeText(e, "NextLabel", preview, {160, 40}, {90, 80}, 26, "NEXT", Color::White().WithAlpha(0.6f));
+    MakeText(e, "NextLabel", preview, {160, 40}, {90, 82}, 30, "NEXT", Color::White().WithAlpha(0.6f));
 
     Button* coin = MakeScreenButton<BoostUI>(e, screen, "Coin", {360, 130}, {-200, -150}, "tutorial_pill",
                                              "tutorial_pill_pressed", &BoostUI::Coin);

@@ -95,7 +95,7 @@ void BuildItemShop(ScreenContext& ctx) {
     MakeBackdrop(e, screen);
 
     MakePanel(e, "Card", screen, "tutorial_card", {980, 1320}, {0, 50});
-    scene::Outlined(MakeText(e, "Title", screen, {800, 100}, {0, 630}, 80, "ITEM SHOP", kGold), 4);
+    scene::Outlined(MakeText(e, "Title", screen, {800, 100}, {0, 640}, 80, "ITEM SHOP", kGold), 4);
     shop->coinTxt = kit::MakeCoinCounter(e, screen, scene::Call(&ItemShopUI::Coin))->count;
     kit::MakeButton(e, "Exit", screen, {120, 124}, {430, 700}, "end_close", false,
                     scene::Call(&ItemShopUI::Exit));
@@ -103,11 +103,11 @@ void BuildItemShop(ScreenContext& ctx) {
     BuildItemRow(e, screen, shop,
                  {"Hammer", "COLOR HAMMER", "item_hammer", &ItemShopUI::hammerTxt, &ItemShopUI::freeHammer,
                   &ItemShopUI::PurchaseHammer, &ItemShopUI::PurchaseFreeHammer, &ItemShopUI::HammerPrice},
-                 330);
+                 306);
     BuildItemRow(e, screen, shop,
                  {"Number", "NUMBER CHANGE", "item_change", &ItemShopUI::numberTxt, &ItemShopUI::freeNumber,
                   &ItemShopUI::PurchaseNumber, &ItemShopUI::PurchaseFreeNumber, &ItemShopUI::NumberPrice},
-                 -270);
+                 -294);
 }
 
 // ---- the coin shop -------------------------------------------------------------------------------
@@ -128,7 +128,8 @@ void BuildCoinShop(ScreenContext& ctx) {
     auto* shop = screen->AddComponent<CoinShopUI>();
     MakeBackdrop(e, screen);
 
-    MakePanel(e, "Card", screen, "tutorial_card", {920, 860}, {0, 130});
+    // The card reaches down to the thumb; the offer is a large card of its own in the middle.
+    MakePanel(e, "Card", screen, "tutorial_card", {920, 1120}, {0, 0});
     scene::Outlined(MakeText(e, "Title", screen, {700, 100}, {0, 470}, 80, "COIN SHOP", kGold), 4);
     kit::MakeButton(e, "Exit", screen, {120, 124}, {410, 520}, "end_close", false,
                     scene::Call(&CoinShopUI::Exit));
@@ -136,9 +137,9 @@ void BuildCoinShop(ScreenContext& ctx) {
     shop->coinTxt = shop->coins->count;
 
     // The list: the viewport takes the drags and clips its content, which rests at its top.
-    constexpr Vec2 kViewport{820, 600};
-    constexpr float kRowHeight = 190;
-    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, 40});
+    constexpr Vec2 kViewport{820, 700};
+    constexpr float kRowHeight = 350;
+    GameObject* scroll = Make(e, "Scroll", screen, kViewport, {0, -180});
     scroll->AddComponent<Image>()->color = Color::Clear();
     scroll->AddComponent<RectMask2D>();
     auto* list = scroll->AddComponent<ScrollRect>();
@@ -161,21 +162,22 @@ void BuildCoinShop(ScreenContext& ctx) {
     shop->coinFree = row;
     shop->coinFreeCollected = PlaceInList(
         kit::MakeCollectedMark(e, "FreeCoinCollected", content, {760, kRowHeight}, {}, "COLLECTED"), first);
-    MakeImage(e, "Coin", row, "coin_badge", {110, 110}, {-280, 0});
-    scene::Outlined(MakeText(e, "Amount", row, {260, 90}, {-70, 0}, 70,
+    // The coins and their amount side by side, the free tag across the foot of the offer.
+    MakeImage(e, "Coin", row, "coin_badge", {150, 150}, {-125, 55});
+    scene::Outlined(MakeText(e, "Amount", row, {280, 120}, {120, 55}, 100,
                              "+" + std::to_string(CoinShopUI::kFreeCoins), kGold),
                     3)
         ->alignment = TextAlign::MiddleLeft;
-    GameObject* tag = MakePanel(e, "Free", row, "tutorial_button", {250, 110}, {225, 0});
-    MakeImage(e, "Icon", tag, "reward_play_ad", {56, 56}, {-70, 2});
-    MakeText(e, "Label", tag, {150, 70}, {30, 4}, 46, "FREE", kWarmInk);
+    GameObject* tag = MakePanel(e, "Free", row, "tutorial_button", {360, 120}, {0, -105});
+    MakeImage(e, "Icon", tag, "reward_play_ad", {64, 64}, {-90, 2});
+    MakeText(e, "Label", tag, {180, 80}, {40, 4}, 56, "FREE", kWarmInk);
 
     TextLabel* note = MakeText(
-        e, "Note", content, {720, 140}, {}, 34,
+        e, "Note", content, {720, 150}, {}, 38,
         "Watch a short video for free coins. The offer comes back each time you open the shop.", kBodyText);
     note->wrap = true;
     note->style = FontStyle::Regular;
-    PlaceInList(note->gameObject(), first + kRowHeight + 30);
+    PlaceInList(note->gameObject(), first + kRowHeight + 100);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // cross-promotion content, and sharing through the desktop's share panel.
 #include <memory>
 
-#include "app/block_art.h"
+#include "app/promo_art.h"
 #include "app/scene_helpers.h"
 #include "app/screen_kit.h"
 #include "app/screens.h"
@@ -40,6 +40,7 @@ namespace numivo {
 namespace {
 
 using scene::Make;
+using scene::MakeImage;
 using scene::MakeText;
 
 using kit::kAdvertisementLayer;
@@ -144,19 +145,21 @@ NativeUnit* BuildNativePanel(ScreenContext& ctx, GameObject* holder, const std::
         image->color = Color::Clear();  // shows once the advertisement's picture is in
         return image;
     };
-    unit->adIcon = picture("Icon", {120, 104}, {-360, 110});
+    // The pictures keep to the left column, inside the plate's rim; the texts are sized for the
+    // pause screen, which shows the panel at 0.8.
+    unit->adIcon = picture("Icon", {124, 124}, {-335, 96});
     unit->adChoices = picture("Choices", {40, 40}, {440, 170});
-    MakeText(engine, "AdTag", panel, {80, 40}, {380, 170}, 28, "AD", kBodyText);
-    unit->adHeadline = MakeText(engine, "Headline", panel, {560, 64}, {40, 140}, 46, {}, kGold);
+    MakeText(engine, "AdTag", panel, {80, 44}, {376, 170}, 36, "AD", kBodyText);
+    unit->adHeadline = MakeText(engine, "Headline", panel, {540, 64}, {60, 140}, 48, {}, kGold);
     unit->adHeadline->alignment = TextAlign::MiddleLeft;
-    unit->adAdvertiser = MakeText(engine, "Advertiser", panel, {560, 44}, {40, 84}, 30, {}, kBodyText);
+    unit->adAdvertiser = MakeText(engine, "Advertiser", panel, {540, 48}, {60, 84}, 36, {}, kBodyText);
     unit->adAdvertiser->alignment = TextAlign::MiddleLeft;
     unit->adAdvertiser->style = FontStyle::Regular;
-    unit->adBody = MakeText(engine, "Body", panel, {560, 120}, {40, -20}, 32, {}, kBodyText);
+    unit->adBody = MakeText(engine, "Body", panel, {540, 110}, {60, -22}, 36, {}, kBodyText);
     unit->adBody->alignment = TextAlign::MiddleLeft;
     unit->adBody->style = FontStyle::Regular;
     unit->adBody->wrap = true;
-    unit->adImage = picture("Image", {200, 174}, {-360, -100});
+    unit->adImage = picture("Image", {210, 132}, {-335, -90});
     Button* cta = MakePlainButton(engine, "CallToAction", panel, {320, 100}, {300, -140}, "tutorial_button",
                                   "tutorial_button_pressed", {}, [] {});
     unit->adCallToAction = cta->gameObject()->Find("Label")->GetComponent<TextLabel>();
@@ -184,22 +187,23 @@ NativeUnit* ResultNativeUnit(ScreenContext& ctx) {
 
 std::vector<NativeAd> CrossPromotion(const ServiceConfig& config) {
     NativeAd reef;
-    reef.icon = BlockSpriteName(3);
+    AddPromoSprites();
+    reef.icon = "promo_reefstack_icon";
     reef.adChoices = "tutorial_chevron";
     reef.headline = "Reefstack";
     reef.advertiser = "From the makers of Numivo";
     reef.body = "Stack the reef as high as the tide allows.";
-    reef.images = {BlockSpriteName(5)};
+    reef.images = {"promo_reefstack_banner"};
     reef.callToAction = "PLAY";
     reef.clickAddress = config.reefstackPage;
     NativeAd mare = reef;
-    mare.icon = BlockSpriteName(7);
+    mare.icon = "promo_marevia_icon";
     mare.headline = "Marevia";
     mare.body = "Sail calm seas and link the islands.";
-    mare.images = {BlockSpriteName(9)};
+    mare.images = {"promo_marevia_banner"};
     mare.clickAddress = config.mareviaPage;
     NativeAd own = reef;
-    own.icon = BlockSpriteName(10);
+    own.icon = "promo_numivo_icon";
     own.headline = "Numivo";
     own.body = "Invite a friend to merge the numbers with you.";
     own.images.clear();
@@ -297,11 +301,25 @@ void BuildServices(ScreenContext& ctx) {
     place(natives->m_NativeUnit1, ctx.ui->pauseUI);
     // Our other games, from the title screen.
     if (GameObject* title = ctx.ui->titleUI) {
-        MakeText(engine, "MoreGames", title, {600, 50}, {0, -745}, 30, "MORE GAMES", Color::Hex(0xA9AEE8));
-        MakePlainButton(engine, "Reefstack", title, {300, 96}, {-170, -825}, "end_blue", "end_blue_pressed",
-                        "Reefstack", promo(&NativeAdManager::Reefstack), Color::White());
-        MakePlainButton(engine, "Marevia", title, {300, 96}, {170, -825}, "end_blue", "end_blue_pressed",
-                        "Marevia", promo(&NativeAdManager::Marevia), Color::White());
+        MakeText(engine, "MoreGames", title, {600, 50}, {0, -735}, 32, "MORE GAMES", Color::Hex(0xA9AEE8));
+        // Each game's button: its icon on the left, its name beside it.
+        struct Promo {
+            const char* name;
+            const char* icon;
+            float x;
+            void (NativeAdManager::*open)();
+        };
+        for (const Promo& p : {Promo{"Reefstack", "promo_reefstack_icon", -190, &NativeAdManager::Reefstack},
+                               Promo{"Marevia", "promo_marevia_icon", 190, &NativeAdManager::Marevia}}) {
+            Button* b = MakePlainButton(engine, p.name, title, {360, 112}, {p.x, -825}, "end_blue",
+                                        "end_blue_pressed", p.name, promo(p.open), Color::White());
+            MakeImage(engine, "Icon", b->gameObject(), p.icon, {80, 80}, {-124, 4});
+            if (GameObject* label = b->gameObject()->Find("Label")) {
+                label->transform().SetSizeDelta({240, 70});
+                label->transform().SetAnchoredPosition({46, 4});
+                label->GetComponent<TextLabel>()->fontSize = 40;
+            }
+        }
     }
     holder->SetActive(false);
 

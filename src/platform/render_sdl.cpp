@@ -132,6 +132,7 @@ struct SdlRenderer::Impl {
     std::string backendName;
     Options options;
     SDL_Rect requestedViewport{0, 0, 0, 0};
+    std::string surroundSprite;
     int maxTextureSide = kMaxTextureSide;
 
     View view;
@@ -288,6 +289,7 @@ struct SdlRenderer::Impl {
         if (!view.wholeOutput) {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
+            DrawSurround();
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
@@ -312,6 +314,40 @@ struct SdlRenderer::Impl {
         stats.textCacheEntries = texts.size();
         stats.textCacheBytes = texts.bytes();
         return true;
+    }
+
+    // The surround picture over the output around the view: the picture at the view's size on
+    // the view, repeated outwards and mirrored at every edge, so it runs on without a seam.
+    void DrawSurround() {
+        if (surroundSprite.empty()) return;
+        const Sprite* sprite = SpriteLibrary::Instance().Get(surroundSprite);
+        if (!sprite || !(sprite->size.x > 0 && sprite->size.y > 0)) return;
+        const SDL_Rect& v = view.rect;
+        float scale =
+            std::max(static_cast<float>(v.w) / sprite->size.x, static_cast<float>(v.h) / sprite->size.y);
+        SDL_Texture* texture = SpriteTexture(*sprite, scale);
+        int tw = 0, th = 0, ow = 0, oh = 0;
+        if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 ||
+            SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0)
+            return;
+        // The picture's outermost pixels are only partly covered by its shapes: they are left out,
+        // so no dark line marks the mirror's edges.
+        const SDL_Rect from = tw > 2 && th > 2 ? SDL_Rect{1, 1, tw - 2, th - 2} : SDL_Rect{0, 0, tw, th};
+        // Tiles i, j of the view's size, (0, 0) being the view itself; an odd tile is mirrored.
+        auto first = [](int origin, int side) { return -((origin + side - 1) / side); };
+        auto last = [](int origin, int side, int whole) { return (whole - origin - 1) / side; };
+        const int i0 = first(v.x, v.w), i1 = last(v.x, v.w, ow);
+        const int j0 = first(v.y, v.h), j1 = last(v.y, v.h, oh);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                if (i == 0 && j == 0) continue;
+                SDL_Rect to{v.x + i * v.w, v.y + j * v.h, v.w, v.h};
+                int flip = SDL_FLIP_NONE;
+                if (i % 2 != 0) flip |= SDL_FLIP_HORIZONTAL;
+                if (j % 2 != 0) flip |= SDL_FLIP_VERTICAL;
+                SDL_RenderCopyEx(renderer, texture, &from, &to, 0, nullptr,
+                                 static_cast<SDL_RendererFlip>(flip));
+            }
     }
 
     // ---- meshes
@@ -582,6 +618,25 @@ struct SdlRenderer::Impl {
         SDL_FreeSurface(ring);
     }
 
+    bool MeasureText(const std::string& text, FontStyle style, int pixels, int& width, int& height) {
+        width = height = 0;
+        if (text.empty() || pixels <= 0) return false;
+        int main = style == FontStyle::Bold ? kMainBold : kMainRegular;
+        TextComposer::Fonts set;
+        set.fill[0] = fonts.Get(main, pixels, 0, frame);
+        set.fill[1] = fonts.Get(main + 2, pixels, 0, frame);
+        if (!set.fill[0] && !set.fill[1]) return false;
+        SDL_Surface* fill = nullptr;
+        SDL_Surface* ring = nullptr;
+        std::string why;
+        if (!composer.Compose(text, set, 0, 0, 0, maxTextureSide, fill, ring, why)) return false;
+        width = fill->w;
+        height = fill->h;
+        SDL_FreeSurface(fill);
+        if (ring) SDL_FreeSurface(ring);
+        return true;
+    }
+
     // A picture on the rectangle [x, x + w] x [y, y + h] of a frame whose origin is `origin`, with
     // axes `right` and `down` (unit length, output pixels).
     void DrawPicture(SDL_Texture* texture, SDL_FPoint origin, SDL_FPoint right, SDL_FPoint down, float x,
@@ -670,7 +725,8 @@ struct SdlRenderer::Impl {
             LogError("cannot capture the frame: nothing could be drawn");
             return false;
         }
-        const SDL_Rect& r = view.rect;
+        SDL_Rect r = view.rect;
+        if (options.captureWholeOutput && SDL_GetRendererOutputSize(renderer, &r.w, &r.h) == 0) r.x = r.y = 0;
         rgb.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 3);
         if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGB24, rgb.data(), r.w * 3) != 0) {
             LogError(std::string("cannot read the frame back: ") + SDL_GetError());
@@ -762,6 +818,14 @@ bool SdlRenderer::Capture(Engine& engine, std::vector<std::uint8_t>& rgb, int& w
 
 bool SdlRenderer::CaptureToPng(Engine& engine, const std::string& path) {
     return impl_->CaptureToPng(engine, path);
+}
+
+bool SdlRenderer::MeasureText(const std::string& text, FontStyle style, int pixels, int& width, int& height) {
+    return impl_->MeasureText(text, style, pixels, width, height);
+}
+
+void SdlRenderer::SetSurroundSprite(const std::string& name) {
+    impl_->surroundSprite = name;
 }
 
 void SdlRenderer::SetViewport(int x, int y, int width, int height) {

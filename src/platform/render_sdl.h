@@ -8,7 +8,8 @@
 //
 // The engine's screen size is the game's view in pixels. The view is a rectangle of the output
 // (SetViewport: the window's letterbox), by default the largest of the screen's shape centred in
-// it; the output around it is black.
+// it; the output around it is black, or shows a surround picture (SetSurroundSprite). It also
+// measures text as it would draw it (MeasureText), for layout checks.
 //
 // Bad input is skipped, never a crash: a picture that cannot be rasterised is reported once and
 // not drawn, drawings whose coordinates are not numbers are dropped (one message per renderer).
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw_list.h"
 #include "platform/render.h"
 
 struct SDL_Window;
@@ -39,6 +41,9 @@ public:
         // ones are dropped.
         std::size_t spriteBudgetBytes = 64u << 20;
         std::size_t textBudgetBytes = 16u << 20;
+        // A capture holds the whole output, the surround of the view included, rather than the
+        // view alone.
+        bool captureWholeOutput = false;
     };
 
     // On the window's output; nullptr (with a message) when no renderer can be made for it.
@@ -64,6 +69,15 @@ public:
     // zero or less means the default: the screen's shape, as large as fits, centred. A view
     // reaching past the output is cut to it.
     void SetViewport(int x, int y, int width, int height);
+
+    // The picture (a sprite's name) shown around the view where the output is larger: at the
+    // view's size, repeated outwards and mirrored at each edge, so the view's own backdrop seems
+    // to carry on. Empty (the default): black.
+    void SetSurroundSprite(const std::string& name);
+
+    // The size in pixels of the text drawn on one line at that font size and style, as the
+    // renderer draws it; false (and zero) when there is no text or no font for it.
+    bool MeasureText(const std::string& text, FontStyle style, int pixels, int& width, int& height);
 
     // The SDL back end in use ("software", "opengl", ...) and whether it runs on a GPU.
     const std::string& backendName() const;

@@ -1,17 +1,23 @@
-// The command line and the headless runner's script language.
+// The command line, the headless runner's script language and the size of its captures.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/cli.h"
+#include "app/game_app.h"
 #include "app/options.h"
+#include "app/script_runner.h"
 #include "game_fixture.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/os.h"
 #include "platform/ui.h"
 
 using namespace numivo;
@@ -268,4 +274,52 @@ TEST_F(GameFixture, DumpTellsWhetherTheTutorialGameRuns) {
     Run("restart\nwait 1.7");
     EXPECT_EQ(Dump()["screens"], nlohmann::ordered_json::array({"TitleUI"}));
     EXPECT_EQ(Dump()["tutorial"], false) << "a player past the tutorial starts at the title";
+}
+
+// With --window the runner captures what a window of that size shows: the 9:16 view as large as
+// fits, centred, and the backdrop carried on around it rather than black bars.
+TEST(HeadlessWindow, CapturesTheWholeWindowWithTheBackdropAroundTheView) {
+    struct Case {
+        const char* window;  // empty: no --window
+        int width, height;   // of the picture
+        int barX, barY;      // a pixel beside the view; negative: the view fills the picture
+    };
+    const Case cases[] = {{"", 1080, 1920, -1, -1},
+                          {"540x960", 540, 960, -1, -1},
+                          {"1280x720", 1280, 720, 100, 360},
+                          {"1080x2400", 1080, 2400, 540, 100}};
+    const fs::path folder = fs::temp_directory_path() / ("numivo-window-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.window ? c.window : "no --window");
+        std::vector<std::string> args = {"--headless", "--script", "s.txt", "--seed", "3"};
+        if (*c.window) args.insert(args.end(), {"--window", c.window});
+        ParsedOptions parsed = ParseOptions(args);
+        ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+        GameAppConfig config = GameConfigFor(parsed.options);
+        config.quiet = true;
+        GameApp app(config, nullptr, [] { return std::make_unique<RecordingOsServices>(); });
+        app.Boot();
+        std::ostringstream out;
+        ScriptRunner runner(app, out);
+        const std::string png = (folder / "capture.png").string();
+        ASSERT_EQ(runner.RunLine("frames 2").status, ScriptRunner::Status::Continue);
+        auto r = runner.RunLine("capture " + png);
+        ASSERT_EQ(r.status, ScriptRunner::Status::Continue) << r.message;
+        SDL_Surface* loaded = IMG_Load(png.c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->w, c.width);
+        EXPECT_EQ(picture->h, c.height);
+        if (c.barX >= 0) {
+            const auto* p = static_cast<const Uint8*>(picture->pixels) + c.barY * picture->pitch + c.barX * 3;
+            // The backdrop's violet, not black.
+            EXPECT_GT(p[2], 40) << "blue " << int(p[2]);
+            EXPECT_GT(p[0] + p[1] + p[2], 100);
+        }
+        SDL_FreeSurface(picture);
+    }
+    fs::remove_all(folder);
 }

@@ -1,6 +1,7 @@
 // The SDL2 renderer, headless on its own surface: where images land and in which colour, drawing
-// order, fills, masks, group alpha, the sprite and text caches, captures, the letterbox, and bad
-// input that must be skipped rather than crash. Ends with the real scene at full size.
+// order, fills, masks, group alpha, the sprite and text caches, captures, the letterbox and its
+// surround, text measuring, and bad input that must be skipped rather than crash. Ends with the real scene at
+// full size.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -458,6 +459,89 @@ TEST(Render, ViewKeepsTheScreenShapeInsideBlackBars) {
     }
 }
 
+// With a surround picture the bars show it instead of black: the picture at the view's size,
+// mirrored at each edge of the view and again at each edge of its copies, so a backdrop runs on
+// without a seam. The capture then holds the whole output.
+TEST(Render, SurroundPictureMirrorsOutwardsIntoTheBars) {
+    // Quadrants: red top left, blue top right, green bottom left, white bottom right.
+    SpriteLibrary::Instance().Add("render_test_surround",
+                                  "<svg xmlns='http://www.w3.org/2000/svg' width='108' height='192'>"
+                                  "<rect width='54' height='96' fill='#ff0000'/>"
+                                  "<rect x='54' width='54' height='96' fill='#0000ff'/>"
+                                  "<rect y='96' width='54' height='96' fill='#00ff00'/>"
+                                  "<rect x='54' y='96' width='54' height='96' fill='#ffffff'/></svg>");
+    constexpr Rgb kWhite{255, 255, 255};
+    struct Probe {
+        int x, y;
+        Rgb colour;
+    };
+    struct Case {
+        const char* name;
+        int outputW, outputH;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        // The view at x 146..254; the copies beside it are mirrored, the next ones upright again.
+        {"wide output",
+         400,
+         192,
+         {{140, 20, kRed},
+          {140, 170, kGreen},
+          {40, 20, kBlue},
+          {260, 20, kBlue},
+          {360, 20, kRed},
+          {260, 170, kWhite}}},
+        // The view at y 104..296: mirrored upside down above and below it.
+        {"tall output",
+         108,
+         400,
+         {{10, 100, kRed}, {100, 100, kBlue}, {10, 300, kGreen}, {100, 300, kWhite}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderScene s;
+        SdlRenderer::Options options;
+        options.captureWholeOutput = true;
+        s.renderer = SdlRenderer::CreateHeadless(c.outputW, c.outputH, options);
+        ASSERT_NE(s.renderer, nullptr);
+        s.renderer->SetSurroundSprite("render_test_surround");
+        Frame f = s.Capture();
+        ASSERT_EQ(f.width, c.outputW);
+        ASSERT_EQ(f.height, c.outputH);
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(Near(f.At(p.x, p.y), p.colour, 8)) << p.x << ", " << p.y << ": " << f.At(p.x, p.y);
+        // The view itself shows the scene, not the surround.
+        EXPECT_EQ(f.At(c.outputW / 2, c.outputH / 2), kBackground);
+    }
+    // A surround that names no picture leaves the bars black.
+    RenderScene s;
+    SdlRenderer::Options options;
+    options.captureWholeOutput = true;
+    s.renderer = SdlRenderer::CreateHeadless(400, 192, options);
+    s.renderer->SetSurroundSprite("render_test_no_such_picture");
+    EXPECT_EQ(s.Capture().At(40, 20), Rgb{});
+}
+
+// Text is measured as it is drawn: longer text is wider, a larger size is larger both ways, and
+// there is nothing to measure in no text or at no size.
+TEST(Render, MeasuresTextAsItDrawsIt) {
+    auto renderer = SdlRenderer::CreateHeadless(16, 16);
+    ASSERT_NE(renderer, nullptr);
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0, w3 = 0, h3 = 0;
+    ASSERT_TRUE(renderer->MeasureText("NEXT", FontStyle::Bold, 14, w1, h1));
+    ASSERT_TRUE(renderer->MeasureText("NEXT NEXT", FontStyle::Bold, 14, w2, h2));
+    ASSERT_TRUE(renderer->MeasureText("NEXT", FontStyle::Bold, 28, w3, h3));
+    EXPECT_GT(w1, 14);
+    EXPECT_GT(w2, 2 * w1);
+    EXPECT_EQ(h2, h1);
+    EXPECT_NEAR(w3, 2 * w1, 3);
+    EXPECT_NEAR(h3, 2 * h1, 3);
+    int w = 1, h = 1;
+    EXPECT_FALSE(renderer->MeasureText("", FontStyle::Bold, 14, w, h));
+    EXPECT_EQ(w, 0);
+    EXPECT_FALSE(renderer->MeasureText("NEXT", FontStyle::Regular, 0, w, h));
+}
+
 TEST(Render, BrokenDrawingsAreSkippedAndTheRestIsDrawn) {
     struct Case {
         const char* name;
@@ -561,7 +645,7 @@ TEST(Render, OnAWindowWithoutAGpuTheSoftwareRendererDrawsTheView) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-TEST(Render, RealSceneShowsItsBackdropAndVersion) {
+TEST(Render, RealSceneShowsItsBackdropAndNoCornerLabel) {
     if (!SpriteLibrary::Instance().Has("background")) SpriteLibrary::Instance().LoadFolder(AssetFolder());
     Engine engine({1080, 1920, 1});
     SceneRefs refs;
@@ -578,11 +662,11 @@ TEST(Render, RealSceneShowsItsBackdropAndVersion) {
     EXPECT_GT(top.b, camera.b + 30) << top;
     EXPECT_GT(glow.b, top.b) << glow;
     EXPECT_TRUE(Near(bottom, camera, 6)) << bottom;
-    // The version label, faint white in the lower right corner.
+    // The lower right corner is the backdrop's alone: the version is shown in the settings.
     int inked = 0;
     for (int y = 1840; y < 1905; ++y)
         for (int x = 860; x < 1060; ++x) inked += f.At(x, y).r > bottom.r + 60;
-    EXPECT_GT(inked, 100);
+    EXPECT_EQ(inked, 0);
     // A second frame of the same scene rasterises nothing new.
     auto rasterised = renderer->stats().spriteRasterisations;
     ASSERT_TRUE(renderer->Capture(engine, f.rgb, f.width, f.height));
