@@ -56,6 +56,11 @@ void MapPoint::SetImage(const std::string& sprite, int showNum) {
     if (m_TxtTmp) m_TxtTmp->text = std::to_string(showNum);
     if (m_Img) m_Img->SetSprite(sprite);
     if (m_Sorting) m_Sorting->sortingOrder = kPreviewOrder;
+    if (!m_Ghost || ghostBreath_.IsActive()) return;
+    m_Ghost->alpha = kGhostHigh;
+    ghostBreath_ = Tweens::DoFade(m_Ghost, kGhostLow, kGhostBreathSeconds * 0.5f)
+                       .SetEase(Ease::InOutSine)
+                       .SetLoops(-1, LoopType::Yoyo);
 }
 
 void MapPoint::ResetImage() {
@@ -65,6 +70,8 @@ void MapPoint::ResetImage() {
         m_Img->color = Color::White();
     }
     if (m_Sorting) m_Sorting->sortingOrder = kCellOrder;
+    ghostBreath_.Kill();
+    if (m_Ghost) m_Ghost->alpha = 1;
 }
 
 void MapPoint::FillTo(float amount, float duration) {
