@@ -352,6 +352,18 @@ protected:
         float bottom = c.y - half + 60 * unit;
         return {c.x - halfWidth, bottom, 2 * halfWidth, top - bottom};
     }
+    // A merge's caption and points over a block, as the game controller asks for them.
+    struct Texts {
+        ComboTxtEffect* caption = nullptr;
+        ScoreEffect* score = nullptr;
+    };
+    static Texts Float(GameObject* block, int combo, int points) {
+        BoardEffects* fx = BoardEffects::Instance;
+        fx->CreateComboTxtEffect(block, combo);
+        fx->CreateScoreEffet(block, points);
+        return {Shown<ComboTxtEffect>(fx->comboTxtEffectTemplate),
+                Shown<ScoreEffect>(fx->scoreEffectTemplate)};
+    }
     static bool Inside(Rect box, Rect room) {
         return box.x >= room.x - 1e-4f && box.y >= room.y - 1e-4f && box.Max().x <= room.Max().x + 1e-4f &&
                box.Max().y <= room.Max().y + 1e-4f;
@@ -376,12 +388,7 @@ TEST_F(FloatingTexts, ComboCaptionAndScoreStayInsideTheScreenAndBelowTheTopBarAl
         gm->m_State = GameState::NONE;  // the board holds still
         if (c.boardRaised) gm->mapParent->transform().SetAnchoredPosition({0, 0});
         const Rect room = Room();
-        GameObject* block = gm->GetMapPoint(c.cell)->gameObject();
-        BoardEffects* fx = BoardEffects::Instance;
-        fx->CreateComboTxtEffect(block, 5);
-        fx->CreateScoreEffet(block, 131072);
-        auto* caption = Shown<ComboTxtEffect>(fx->comboTxtEffectTemplate);
-        auto* score = Shown<ScoreEffect>(fx->scoreEffectTemplate);
+        auto [caption, score] = Float(gm->GetMapPoint(c.cell)->gameObject(), 5, 131072);
         ASSERT_TRUE(caption && score);
         ASSERT_TRUE(caption->wonderful->activeSelf());
         const float captionFrom = caption->transform().position().y,
@@ -402,11 +409,7 @@ TEST_F(FloatingTexts, InTheMiddleOfTheBoardTheyKeepTheirPathsAndTimes) {
     gm->m_State = GameState::NONE;
     GameObject* block = gm->GetMapPoint(12)->gameObject();
     const Vec3 at = block->transform().position();
-    BoardEffects* fx = BoardEffects::Instance;
-    fx->CreateComboTxtEffect(block, 3);
-    fx->CreateScoreEffet(block, 64);
-    auto* caption = Shown<ComboTxtEffect>(fx->comboTxtEffectTemplate);
-    auto* score = Shown<ScoreEffect>(fx->scoreEffectTemplate);
+    auto [caption, score] = Float(block, 3, 64);
     ASSERT_TRUE(caption && score);
     EXPECT_EQ(score->m_Txt->text, "+ 64");
     EXPECT_NEAR(caption->transform().position().x, at.x, 1e-4f);
