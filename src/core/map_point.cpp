@@ -1,6 +1,8 @@
 #include "core/map_point.h"
 #include "core/map.h"
 
+#include <cmath>
+
 #include "core/game_manager.h"
 #include "core/hexagon.h"
 #include "platform/engine.h"
@@ -56,11 +58,14 @@ void MapPoint::SetImage(const std::string& sprite, int showNum) {
     if (m_TxtTmp) m_TxtTmp->text = std::to_string(showNum);
     if (m_Img) m_Img->SetSprite(sprite);
     if (m_Sorting) m_Sorting->sortingOrder = kPreviewOrder;
-    if (!m_Ghost || ghostBreath_.IsActive()) return;
-    m_Ghost->alpha = kGhostHigh;
-    ghostBreath_ = Tweens::DoFade(m_Ghost, kGhostLow, kGhostBreathSeconds * 0.5f)
-                       .SetEase(Ease::InOutSine)
-                       .SetLoops(-1, LoopType::Yoyo);
+    if (m_Ghost) m_Ghost->alpha = GhostAlpha(engine().time().time);
+    previewing_ = true;
+}
+
+float MapPoint::GhostAlpha(double seconds) {
+    constexpr double kTwoPi = 6.283185307179586;
+    const double breath = 0.5 * (1 + std::cos(kTwoPi * seconds / kGhostBreathSeconds));  // 1 at the top
+    return kGhostLow + (kGhostHigh - kGhostLow) * static_cast<float>(breath);
 }
 
 void MapPoint::ResetImage() {
@@ -70,7 +75,7 @@ void MapPoint::ResetImage() {
         m_Img->color = Color::White();
     }
     if (m_Sorting) m_Sorting->sortingOrder = kCellOrder;
-    ghostBreath_.Kill();
+    previewing_ = false;
     if (m_Ghost) m_Ghost->alpha = 1;
 }
 

@@ -39,11 +39,14 @@ public:
     void RecycleHexagon();
     void Clear();
     // The landing preview: the shot's picture and number in the cell, drawn above its neighbours
-    // as a ghost whose opacity breathes between kGhostHigh and kGhostLow and back again in
-    // kGhostBreathSeconds. Asked for every frame of aiming; the breath starts with the first.
+    // as a ghost whose opacity breathes between kGhostHigh and kGhostLow and back again every
+    // kGhostBreathSeconds of game time. The launcher asks for it every frame of aiming, and each
+    // frame's call sets the breath's opacity of that moment (no tween: aiming allocates nothing).
     void SetImage(const std::string& sprite, int showNum);
     void ResetImage();
-    bool Previewing() const { return ghostBreath_.IsActive(); }
+    bool Previewing() const { return previewing_; }
+    // The ghost's opacity at a moment of game time.
+    static float GhostAlpha(double seconds);
 
     static constexpr float kGhostHigh = 0.5f;
     static constexpr float kGhostLow = 0.3f;
@@ -53,7 +56,7 @@ public:
 
 private:
     bool m_use = false;
-    Tween ghostBreath_;
+    bool previewing_ = false;
 };
 
 }  // namespace numivo

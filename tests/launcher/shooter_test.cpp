@@ -120,9 +120,13 @@ TEST_F(Launcher, OnlyOneCellShowsThePreview) {
 TEST_F(Launcher, TheLandingPreviewIsAFaintGhostThatBreathes) {
     Run("place 30 5");
     const float block = gm->GetMapPoint(30)->m_Hexagon->m_Img->color.a;
-    Aim(100);
+    // A finger held still on the aim, as a player holds it while deciding.
+    gm->m_State = GameState::SHOOT;
+    app->engine().input().QueuePointerDown(AimPoint(100));
+    app->Step(1.0f / 60.0f);
     MapPoint* cell = shooter->currentMapPoint;
     ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell->Previewing());
     ASSERT_EQ(cell->m_Img->sprite->name, gm->BlockSpriteFor(shooter->currentNum)) << "the shot's own picture";
     // Over one breath, sampled every frame: never more than half a block's opacity, never gone.
     float lo = 1, hi = 0;
@@ -132,12 +136,15 @@ TEST_F(Launcher, TheLandingPreviewIsAFaintGhostThatBreathes) {
         EXPECT_LE(NumberOpacity(cell), 0.5f * block + 1e-3f) << frame;
         app->Step(1.0f / 60.0f);
     }
+    EXPECT_EQ(shooter->currentMapPoint, cell) << "a held aim keeps its cell";
     EXPECT_LE(hi, 0.5f * block + 1e-3f);
     EXPECT_GE(lo, 0.3f * block - 1e-3f);
     EXPECT_GT(hi - lo, 0.15f) << "the ghost breathes";
     // A cell the aim has left is an ordinary empty cell again.
-    Aim(80);
+    app->engine().input().QueuePointerMove(AimPoint(80));
+    app->Step(1.0f / 60.0f);
     ASSERT_NE(shooter->currentMapPoint, cell);
+    EXPECT_TRUE(shooter->currentMapPoint->Previewing());
     EXPECT_FALSE(cell->Previewing());
     EXPECT_EQ(PictureOpacity(cell), 1);
     EXPECT_EQ(cell->m_Img->sprite->name, gm->mapSprite);
