@@ -136,12 +136,12 @@ ComboEffect* BuildComboRing2(Engine& engine, GameObject* parent) {
 
 // ---- score text -----------------------------------------------------------------------------------
 
-// The points sit a little above the block's centre, clear of the block's own number; as the
-// request grows the effect from its centre they rise with it.
+// The points are centred on the effect; the request places it above the block's own number and
+// lifts it from there.
 ScoreEffect* BuildScore(Engine& engine, GameObject* parent) {
     GameObject* go = Make(engine, "ScoreEffect", parent, {300, 60});
     auto* e = go->AddComponent<ScoreEffect>();
-    GameObject* text = Make(engine, "Txt", go, {300, 60}, {0, 40});
+    GameObject* text = Make(engine, "Txt", go, {300, 60});
     e->m_Txt = text->AddComponent<TextLabel>();
     e->m_Txt->fontSize = 26;
     e->m_Txt->text = "+ 0";

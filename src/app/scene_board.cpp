@@ -29,6 +29,7 @@
 #include "launcher/shooter.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/physics2d.h"
 #include "platform/sprite.h"
@@ -104,6 +105,7 @@ void BuildCells(Engine& engine, Map* map) {
         p->m_Sorting = go->AddComponent<Canvas>();
         p->m_Sorting->overrideSorting = true;
         p->m_Sorting->sortingOrder = -2;
+        p->m_Ghost = go->AddComponent<CanvasGroup>();
         p->m_Img = go->AddComponent<Image>();
         p->m_Img->SetSprite("cell_empty");
         p->m_Img->type = ImageType::Filled;
@@ -332,6 +334,14 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     ScreenContext screens{engine, refs, canvas, gameScreen, managers, ui, gameUI, gm};
     ui->gameUI = gameScreen;
     BuildHudScreens(screens);
+    // The floating texts stay below the counters and the buttons across the top of the game screen.
+    boardFx->topBar = {hud};
+    for (const char* name : {"Pause", "Record", "Coin"}) {
+        if (GameObject* button = gameScreen->Find(name))
+            boardFx->topBar.push_back(button);
+        else
+            LogWarning(std::string("GameUI: no ") + name + " button for the floating texts to keep clear of");
+    }
     // Above the head-up display's buttons: the tutorial's panels take every touch while they show.
     BuildTutorialOverlay(engine, gameScreen, gm);
     BuildEndScreens(screens);

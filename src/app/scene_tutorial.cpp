@@ -31,6 +31,11 @@ using kit::kGold;
 using kit::kInk;
 constexpr Color kTextOutline = Color::Hex(0x10122e, 0.8f);
 constexpr Color kBodyText = Color::Hex(0xE8EAFF);
+// The targets' light: from bright and full size to dim and a little drawn in, and back.
+constexpr float kGlowBright = 1.0f;
+constexpr float kGlowDim = 0.45f;
+constexpr float kGlowSmall = 0.9f;
+constexpr float kGlowBreathSeconds = 1.2f;
 
 // ---- pictures -----------------------------------------------------------------------------------
 
@@ -57,6 +62,30 @@ std::string TargetSvg() {
            "' fill='none' stroke='#FFFFFF' stroke-opacity='0.6' "
            "stroke-width='3' stroke-dasharray='10 8'/>"
            "</svg>";
+}
+
+// The light around a target: a warm halo that is clear over the cell itself and brightest just
+// outside its outline, then fades out, with two thin hexagonal rings of light hugging the
+// outline, so the cell glows without being covered. Measured in a 260 x 226 box around the
+// 150 x 130 marker.
+std::string TargetGlowSvg() {
+    char rings[640];
+    std::snprintf(rings, sizeof rings,
+                  "<g transform='translate(55 48)'>"
+                  "<polygon points='%s' fill='none' stroke='#FFE9A8' stroke-opacity='0.35' stroke-width='22' "
+                  "stroke-linejoin='round'/>"
+                  "<polygon points='%s' fill='none' stroke='#FFF6D6' stroke-opacity='0.55' stroke-width='9' "
+                  "stroke-linejoin='round'/></g>",
+                  HexPoints(150, 130, -4).c_str(), HexPoints(150, 130, -2).c_str());
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='260' height='226' viewBox='0 0 260 226'>"
+           "<defs><radialGradient id='halo' cx='0.5' cy='0.5' r='0.5'>"
+           "<stop offset='0' stop-color='#FFD36B' stop-opacity='0'/>"
+           "<stop offset='0.5' stop-color='#FFD36B' stop-opacity='0.05'/>"
+           "<stop offset='0.64' stop-color='#FFE08A' stop-opacity='0.55'/>"
+           "<stop offset='0.8' stop-color='#FFC94D' stop-opacity='0.22'/>"
+           "<stop offset='1' stop-color='#FFC94D' stop-opacity='0'/></radialGradient></defs>"
+           "<ellipse cx='130' cy='113' rx='130' ry='113' fill='url(#halo)'/>" +
+           std::string(rings) + "</svg>";
 }
 
 // The panels' card, nine-sliced: a rounded navy plate with a soft drop shadow.
@@ -277,6 +306,7 @@ void MakeMergePicture(Engine& engine, GameObject* row, Vec2 centre) {
 void AddTutorialSprites() {
     SpriteLibrary& lib = SpriteLibrary::Instance();
     lib.Add("tutorial_target", TargetSvg());
+    lib.Add("tutorial_target_glow", TargetGlowSvg());
     lib.Add("tutorial_card", CardSvg(), {}, {48, 48, 48, 48});
     lib.Add("tutorial_button", GoldButtonSvg(false), {}, {60, 60, 60, 58});
     lib.Add("tutorial_button_pressed", GoldButtonSvg(true), {}, {60, 60, 60, 58});
@@ -368,6 +398,18 @@ void BuildTutorialOverlay(Engine& engine, GameObject* gameScreen, GameManager* g
         img->SetSprite("tutorial_target");
         img->color = kGold;
         img->raycastTarget = false;
+        // The marker's light breathes on its own, a little out of step with the marker's colour.
+        GameObject* glow = Make(engine, "Glow", marker, {260, 226});
+        auto* light = glow->AddComponent<Image>();
+        light->SetSprite("tutorial_target_glow");
+        light->raycastTarget = false;
+        light->color = Color::White().WithAlpha(kGlowBright);
+        Tweens::DoFade(light, kGlowDim, kGlowBreathSeconds * 0.5f)
+            .SetEase(Ease::InOutSine)
+            .SetLoops(-1, LoopType::Yoyo);
+        Tweens::DoScale(glow, kGlowSmall, kGlowBreathSeconds * 0.5f)
+            .SetEase(Ease::InOutSine)
+            .SetLoops(-1, LoopType::Yoyo);
         marker->SetActive(false);
         gm->targetRectTrans[static_cast<std::size_t>(i)] = marker;
         gm->targetImages[static_cast<std::size_t>(i)] = img;

@@ -1,5 +1,5 @@
 // The tutorial's overlay on the game screen: the aiming prompt, the skip button, the two info
-// panels with the final "LET'S PLAY" button, the "GOOD JOB!" banner, and five pulsing target
+// panels with the final "LET'S PLAY" button, the "GOOD JOB!" banner, and five pulsing, glowing target
 // markers on the board. Everything starts hidden; the game controller shows it while a new player's
 // first game runs.
 #pragma once

@@ -1,6 +1,8 @@
 #include "core/map_point.h"
 #include "core/map.h"
 
+#include <cmath>
+
 #include "core/game_manager.h"
 #include "core/hexagon.h"
 #include "platform/engine.h"
@@ -57,6 +59,14 @@ void MapPoint::SetImage(const std::string& sprite, int showNum, const BlockInk& 
     ApplyInk(m_TxtTmp, ink);
     if (m_Img) m_Img->SetSprite(sprite);
     if (m_Sorting) m_Sorting->sortingOrder = kPreviewOrder;
+    if (m_Ghost) m_Ghost->alpha = GhostAlpha(engine().time().time);
+    previewing_ = true;
+}
+
+float MapPoint::GhostAlpha(double seconds) {
+    constexpr double kTwoPi = 6.283185307179586;
+    const double breath = 0.5 * (1 + std::cos(kTwoPi * seconds / kGhostBreathSeconds));  // 1 at the top
+    return kGhostLow + (kGhostHigh - kGhostLow) * static_cast<float>(breath);
 }
 
 void MapPoint::ResetImage() {
@@ -66,6 +76,8 @@ void MapPoint::ResetImage() {
         m_Img->color = Color::White();
     }
     if (m_Sorting) m_Sorting->sortingOrder = kCellOrder;
+    previewing_ = false;
+    if (m_Ghost) m_Ghost->alpha = 1;
 }
 
 void MapPoint::FillTo(float amount, float duration) {

@@ -1,5 +1,6 @@
 #include "feedback/board_effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "feedback/glow_effect.h"
 #include "feedback/merge_effect.h"
 #include "feedback/score_effect.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/os.h"
 #include "platform/physics2d.h"
@@ -30,7 +32,66 @@ T* Take(T* objToPool, GameObject* parent) {
     return PoolManager::Instance->GetObject<T>(objToPool, parent);
 }
 
+// The world box of an object's rectangle.
+Rect WorldBox(const GameObject* go) {
+    Vec2 c[4];
+    go->transform().GetWorldCorners(c);
+    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// How far a box must move, along each axis, to lie inside bounds; one too big for them is centred.
+Vec2 ShiftInside(Rect box, Rect bounds) {
+    auto axis = [](float lo, float size, float min, float room) {
+        if (size > room) return min + (room - size) * 0.5f - lo;
+        if (lo < min) return min - lo;
+        if (lo + size > min + room) return min + room - (lo + size);
+        return 0.0f;
+    };
+    return {axis(box.x, box.w, bounds.x, bounds.w), axis(box.y, box.h, bounds.y, bounds.h)};
+}
+
+// A floating text's path, from and to, with the box it has at `from`: each end moves as little as
+// it must for the text to be inside bounds there, the end box grown `growth` times about the
+// pivot. Its position and scale tween together on one curve, so every edge of its box moves
+// straight from the start box to the end box: both ends inside keeps the whole path inside.
+// A path squeezed under the top bar never sinks: it starts no higher than it ends.
+struct FloatPath {
+    Vec3 from, to;
+};
+
+FloatPath FloatInside(Rect box, Vec3 from, Vec3 to, float growth, Rect bounds) {
+    const Vec2 pivot{from.x, from.y};
+    const Vec2 lo = pivot + (box.Min() - pivot) * growth + Vec2{to.x - from.x, to.y - from.y};
+    const Rect end{lo.x, lo.y, box.w * growth, box.h * growth};
+    const Vec2 endShift = ShiftInside(end, bounds);
+    to = {to.x + endShift.x, to.y + endShift.y, to.z};
+    if (to.y < from.y) {
+        box.y -= from.y - to.y;
+        from.y = to.y;
+    }
+    const Vec2 startShift = ShiftInside(box, bounds);
+    from = {from.x + startShift.x, from.y + startShift.y, from.z};
+    return {from, to};
+}
+
 }  // namespace
+
+Rect BoardEffects::FloatingTextBounds() const {
+    Camera* cam = engine().mainCamera();
+    if (!cam) return {-1e6f, -1e6f, 2e6f, 2e6f};  // nothing to measure the screen by: no limit
+    const Vec3 a = cam->ScreenToWorldPoint({0, 0, 0});
+    const Vec3 b = cam->ScreenToWorldPoint(
+        {static_cast<float>(engine().screenWidth()), static_cast<float>(engine().screenHeight()), 0});
+    const float unit = (b.y - a.y) / 1920.0f;  // the view is always the 1080 x 1920 layout, scaled
+    const float margin = kTextMargin * unit;
+    float top = b.y - margin;
+    for (const GameObject* g : topBar)
+        if (g && g->activeInHierarchy()) top = std::min(top, WorldBox(g).y - kTopBarGap * unit);
+    const float bottom = a.y + margin;
+    return {a.x + margin, bottom, (b.x - a.x) - 2 * margin, std::max(0.0f, top - bottom)};
+}
 
 void BoardEffects::CreateMergeEffect(GameObject* hexaTran, MergeCheck mergeCheck, int num) {
     MergeEffect* e = Take(mergeEffectTemplate, hexaTran);
@@ -76,22 +137,34 @@ void BoardEffects::CreateComboTxtEffect(GameObject* hexaTran, int comboCount) {
     ComboTxtEffect* e = Take(comboTxtEffectTemplate, mapParent);
     if (!e || !hexaTran) return;
     Vec3 at = hexaTran->transform().position();
-    e->transform().SetPosition({at.x, at.y - 0.3f * game->normal, at.z});
+    Vec3 from{at.x, at.y - 0.3f * game->normal, at.z};
+    e->transform().SetPosition(from);
     e->ComboSet(comboCount);
     e->transform().SetLocalScale(0.5f);
+    FloatPath path = FloatInside(WorldBox(e->Shown()), from, {at.x, at.y + 0.5f * game->normal, at.z},
+                                 0.7f / 0.5f, FloatingTextBounds());
+    e->transform().SetPosition(path.from);
     Tweens::DoScale(e->gameObject(), 0.7f, 0.5f);
-    Tweens::DoMove(e->gameObject(), {at.x, at.y + 0.5f * game->normal, at.z}, 0.5f);
+    Tweens::DoMove(e->gameObject(), path.to, 0.5f);
     e->RecycleDelay(0.5f);
 }
 
 void BoardEffects::CreateScoreEffet(GameObject* hexaTran, int points) {
     ScoreEffect* e = Take(scoreEffectTemplate, mapParent);
     if (!e || !hexaTran) return;
-    e->transform().SetPosition(hexaTran->transform().position());
-    if (e->m_Txt) e->m_Txt->text = "+ " + std::to_string(points);
+    // Small, and rising off the merged block as it fades, so it hides its neighbours only briefly.
+    Vec3 at = hexaTran->transform().position();
+    Vec3 from{at.x, at.y + kScoreRiseFrom * game->normal, at.z};
+    e->transform().SetPosition(from);
     e->transform().SetLocalScale(1);
-    Tweens::DoScale(e->gameObject(), 2, 0.5f);
-    e->RecycleDelay(0.5f);
+    e->SetPoints(points);
+    GameObject* box = e->m_Txt ? e->m_Txt->gameObject() : e->gameObject();
+    FloatPath path = FloatInside(WorldBox(box), from, {at.x, at.y + kScoreRiseTo * game->normal, at.z},
+                                 kScoreGrowth, FloatingTextBounds());
+    e->transform().SetPosition(path.from);
+    Tweens::DoScale(e->gameObject(), kScoreGrowth, ScoreEffect::kLifeSeconds);
+    Tweens::DoMove(e->gameObject(), path.to, ScoreEffect::kLifeSeconds);
+    e->RecycleDelay(ScoreEffect::kLifeSeconds);
 }
 
 void BoardEffects::CreateCoinEffect(Vec3 startPos) {

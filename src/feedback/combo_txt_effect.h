@@ -1,8 +1,7 @@
 // The caption of a combo: "COMBO" with the picture of its number for combos of 2 and 3, "NICE!"
 // for 4 and "WONDERFUL!" for 5 and more. It rises over the block of the last combo merge while
-// the request grows it, slides sideways as far as it must to stay on the screen over the outer
-// columns, and fades out just before it goes back to its pool. Depends on the pools, the UI
-// images and the main camera.
+// the request grows it (along a path the request keeps on the screen) and fades out just before it
+// goes back to its pool. Depends on the pools and the UI images.
 #pragma once
 
 #include <array>
@@ -25,11 +24,13 @@ public:
     std::array<std::string, 3> numSprite;
     // Fades the whole caption (optional).
     CanvasGroup* group = nullptr;
-    // Holds the three captions; it is what slides to keep them on the screen (optional).
+    // Holds the three captions (optional); it starts each caption centred on the effect.
     GameObject* content = nullptr;
 
     // Shows the caption of combo i (i >= 2).
     void ComboSet(int i);
+    // The caption shown, whose rectangle is the caption's box; the effect itself without one.
+    GameObject* Shown();
 
     void OnEnable() override;
     void Update() override;
@@ -38,7 +39,6 @@ public:
     static constexpr float kLifeSeconds = 0.5f;
 
 private:
-    void KeepOnScreen();
     float age_ = 0;
 };
 

@@ -1,9 +1,22 @@
 #include "feedback/score_effect.h"
 
+#include <string>
+
 #include "platform/engine.h"
 #include "platform/ui.h"
 
 namespace numivo {
+
+void ScoreEffect::SetPoints(int points) {
+    if (!m_Txt) return;
+    m_Txt->text = "+ " + std::to_string(points);
+    // A bold digit is a little over half the font size wide; a line of the font is 1.2 of it tall.
+    constexpr float kCharWidth = 0.62f, kLineHeight = 1.2f;
+    const float outline = 2 * m_Txt->outlineWidth;
+    m_Txt->transform().SetSizeDelta(
+        {kCharWidth * m_Txt->fontSize * static_cast<float>(m_Txt->text.size()) + outline,
+         kLineHeight * m_Txt->fontSize + outline});
+}
 
 void ScoreEffect::OnEnable() {
     age_ = 0;

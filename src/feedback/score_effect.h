@@ -1,5 +1,6 @@
-// The points of a merge, "+ 128", over the merged block: the request writes the text and grows
-// it; the label fades out over the end of its half second. Depends on the pools and the UI text.
+// The points of a merge, "+ 128", over the merged block: the request writes the text, then grows
+// it and lifts it off the block; the label fades out over the end of its half second. The label's
+// rectangle is fitted to the text, so it is the text's box. Depends on the pools and the UI text.
 #pragma once
 
 #include "core/recycler.h"
@@ -12,6 +13,8 @@ class ScoreEffect : public Recycler {
 public:
     TextLabel* m_Txt = nullptr;
 
+    // Writes "+ points" and fits the label's rectangle to it.
+    void SetPoints(int points);
     void OnEnable() override;
     void Update() override;
 

@@ -1,6 +1,6 @@
-// A new player's first game: the scripted board, the one shot into the marked cells, a miss that
-// shrinks away, the skip button, and the final button that ends the tutorial for good. Driven
-// through the real scene and the runner's own pointer commands.
+// A new player's first game: the scripted board, the one shot into the marked cells and their
+// glow, a miss that shrinks away, the skip button, and the final button that ends the tutorial for good.
+// Driven through the real scene and the runner's own pointer commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +100,46 @@ TEST_F(Tutorial, AnEmptyStoreStartsTheScriptedBoard) {
         EXPECT_NEAR(marker.y, cell.y, 1e-3f) << "marker " << i;
     }
     EXPECT_EQ(Stored("tutorial"), "(none)");
+}
+
+TEST_F(Tutorial, TheMarkedCellsGlowWithABreathingLightThatLeavesWithTheTutorial) {
+    auto glowOf = [this](int i) { return gm->targetRectTrans[static_cast<std::size_t>(i)]->Find("Glow"); };
+    auto box = [](const GameObject* go) {
+        Vec2 c[4];
+        go->transform().GetWorldCorners(c);
+        return Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    };
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(glowOf(i), nullptr) << i;
+        EXPECT_EQ(Shown(glowOf(i)), i < 3) << "only the marked cells glow: " << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        GameObject* glow = glowOf(i);
+        auto* light = glow->GetComponent<Image>();
+        ASSERT_NE(light, nullptr);
+        EXPECT_FALSE(light->raycastTarget) << "the light takes no touches from the aim";
+        // Centred on its cell and spilling past it on every side, however it breathes.
+        Rect cell = box(gm->GetMapPoint(25 + i)->gameObject());
+        float lo = 1, hi = 0;
+        for (int frame = 0; frame < 80; ++frame) {
+            Rect g = box(glow);
+            EXPECT_NEAR(g.Center().x, cell.Center().x, 1e-3f);
+            EXPECT_NEAR(g.Center().y, cell.Center().y, 1e-3f);
+            EXPECT_LT(g.x, cell.x);
+            EXPECT_LT(g.y, cell.y);
+            EXPECT_GT(g.Max().x, cell.Max().x);
+            EXPECT_GT(g.Max().y, cell.Max().y);
+            lo = std::min(lo, light->color.a);
+            hi = std::max(hi, light->color.a);
+            app->Step(1.0f / 60.0f);
+        }
+        EXPECT_GT(hi - lo, 0.3f) << "the light breathes";
+        EXPECT_GT(lo, 0.3f) << "and never goes out";
+    }
+    Run("press Tutorial/SkipBtn");
+    Run("press Tutorial/TutorialBtn");
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Shown(glowOf(i))) << i;
 }
 
 TEST_F(Tutorial, AMissShrinksAwayAndLeavesNothingBehind) {

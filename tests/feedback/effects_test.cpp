@@ -1,6 +1,7 @@
 // The effects' own behaviour: which combo caption shows, colours past the last block colour, the
 // hammer's mirroring and its one callback, coins that land one after another, the registry of
-// sequences, a broken block that leaves the screen, and the camera and beam decorations.
+// sequences, a broken block that leaves the screen, the camera and beam decorations, and the
+// floating texts that keep inside the screen and below the top bar.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "../app/game_fixture.h"
+#include "../core/board_fixture.h"
 #include "app/effect_templates.h"
 #include "app/scene.h"
 #include "core/game_manager.h"
@@ -23,6 +25,7 @@
 #include "feedback/combo_txt_effect.h"
 #include "feedback/hammer_animation.h"
 #include "feedback/merge_effect.h"
+#include "feedback/score_effect.h"
 #include "feedback/sound_manager.h"
 #include "feedback/wooble_cam.h"
 #include "launcher/laser.h"
@@ -309,4 +312,117 @@ TEST_F(CoinsLanding, EachCoinThatLandsUpdatesTheCounterAndChimes) {
     EXPECT_TRUE(SequenceManager::s_SequenceManager->m_Liset_Sequence.empty());
     for (Recycler* coin : PoolManager::Instance->objectPools.at(BoardEffects::Instance->coinEffectTemplate))
         EXPECT_TRUE(coin->IsPrepared());
+}
+
+// ---- floating texts in the real scene --------------------------------------------------------------
+
+namespace {
+
+class FloatingTexts : public numivo::testing::BoardFixture {
+protected:
+    static Rect Box(const GameObject* go) {
+        Vec2 c[4];
+        go->transform().GetWorldCorners(c);
+        float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}),
+              x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+        float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+              y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    template <class T>
+    static T* Shown(Recycler* templ) {
+        for (Recycler* r : PoolManager::Instance->objectPools[templ])
+            if (r->gameObject()->activeSelf()) return static_cast<T*>(r);
+        return nullptr;
+    }
+    // The room the texts have, worked out from the camera and the head-up display as drawn: the
+    // view less 60 of its 1920 units on every side, and nothing above the lowest of the top
+    // bar's counters and buttons.
+    Rect Room() const {
+        Camera* cam = app->engine().mainCamera();
+        Vec3 c = cam->transform().position();
+        float half = cam->orthographicSize, unit = 2 * half / 1920;
+        float top = c.y + half - 60 * unit;
+        for (const char* name : {"Pause", "Record", "Coin", "Hud/Score", "Hud/Best"}) {
+            GameObject* go = gm->gameUITran->Find(name);
+            EXPECT_NE(go, nullptr) << name;
+            if (go) top = std::min(top, Box(go).y);
+        }
+        float halfWidth = half * 1080 / 1920 - 60 * unit;
+        float bottom = c.y - half + 60 * unit;
+        return {c.x - halfWidth, bottom, 2 * halfWidth, top - bottom};
+    }
+    // A merge's caption and points over a block, as the game controller asks for them.
+    struct Texts {
+        ComboTxtEffect* caption = nullptr;
+        ScoreEffect* score = nullptr;
+    };
+    static Texts Float(GameObject* block, int combo, int points) {
+        BoardEffects* fx = BoardEffects::Instance;
+        fx->CreateComboTxtEffect(block, combo);
+        fx->CreateScoreEffet(block, points);
+        return {Shown<ComboTxtEffect>(fx->comboTxtEffectTemplate),
+                Shown<ScoreEffect>(fx->scoreEffectTemplate)};
+    }
+    static bool Inside(Rect box, Rect room) {
+        return box.x >= room.x - 1e-4f && box.y >= room.y - 1e-4f && box.Max().x <= room.Max().x + 1e-4f &&
+               box.Max().y <= room.Max().y + 1e-4f;
+    }
+};
+
+}  // namespace
+
+TEST_F(FloatingTexts, ComboCaptionAndScoreStayInsideTheScreenAndBelowTheTopBarAllTheirLife) {
+    struct Case {
+        const char* where;
+        int cell;
+        bool boardRaised;  // the board as high as merges ever lift it
+    };
+    const Case cases[] = {{"top row, left", 30, true},   {"top row, middle", 32, true},
+                          {"top row, right", 34, true},  {"top row, left, board lower", 30, false},
+                          {"left edge", 15, false},      {"right edge", 19, false},
+                          {"bottom row, left", 0, true}, {"bottom row, right", 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        SetUp();
+        gm->m_State = GameState::NONE;  // the board holds still
+        if (c.boardRaised) gm->mapParent->transform().SetAnchoredPosition({0, 0});
+        const Rect room = Room();
+        auto [caption, score] = Float(gm->GetMapPoint(c.cell)->gameObject(), 5, 131072);
+        ASSERT_TRUE(caption && score);
+        ASSERT_TRUE(caption->wonderful->activeSelf());
+        const float captionFrom = caption->transform().position().y,
+                    scoreFrom = score->transform().position().y;
+        for (int frame = 0; frame < 29; ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_TRUE(Inside(Box(caption->wonderful), room));
+            EXPECT_TRUE(Inside(Box(score->m_Txt->gameObject()), room));
+            app->Step(1.0f / 60.0f);
+        }
+        // Squeezed under the top bar they rise less, or not at all, but never sink.
+        EXPECT_GE(caption->transform().position().y, captionFrom - 1e-4f);
+        EXPECT_GE(score->transform().position().y, scoreFrom - 1e-4f);
+    }
+}
+
+TEST_F(FloatingTexts, InTheMiddleOfTheBoardTheyKeepTheirPathsAndTimes) {
+    gm->m_State = GameState::NONE;
+    GameObject* block = gm->GetMapPoint(12)->gameObject();
+    const Vec3 at = block->transform().position();
+    auto [caption, score] = Float(block, 3, 64);
+    ASSERT_TRUE(caption && score);
+    EXPECT_EQ(score->m_Txt->text, "+ 64");
+    EXPECT_NEAR(caption->transform().position().x, at.x, 1e-4f);
+    EXPECT_NEAR(caption->transform().position().y, at.y - 0.3f * gm->normal, 1e-4f);
+    EXPECT_NEAR(score->transform().position().y, at.y + BoardEffects::kScoreRiseFrom * gm->normal, 1e-4f);
+    for (int frame = 0; frame < 29; ++frame) app->Step(1.0f / 60.0f);
+    EXPECT_NEAR(caption->transform().position().x, at.x, 1e-4f);
+    EXPECT_NEAR(caption->transform().position().y, at.y + 0.5f * gm->normal, 0.01f);
+    EXPECT_NEAR(score->transform().position().y, at.y + BoardEffects::kScoreRiseTo * gm->normal, 0.01f);
+    // The score starts over the top of the block's own number and has left the block before it fades.
+    Rect merged = Box(block), points = Box(score->m_Txt->gameObject());
+    EXPECT_GT(points.y, merged.Max().y);
+    app->Step(2.0f / 60.0f);
+    EXPECT_FALSE(caption->gameObject()->activeSelf()) << "both go back to their pools after half a second";
+    EXPECT_FALSE(score->gameObject()->activeSelf());
 }

@@ -1,14 +1,19 @@
 // The launcher: the aim rules, the swept path with its bounces and landing cell, the dotted line,
-// the release, and the shot numbers.
+// the landing preview's ghost, the release, and the shot numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "../core/board_fixture.h"
+#include "core/map.h"
+#include "core/map_point.h"
+#include "launcher/shooter.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/sprite.h"
 #include "platform/ui.h"
-#include "launcher/shooter.h"
 
 using namespace numivo;
 using numivo::testing::BoardFixture;
@@ -33,6 +38,15 @@ protected:
     void Aim(double degrees) {
         gm->m_State = GameState::SHOOT;
         shooter->TouchMove(AimPoint(degrees));
+    }
+    // How opaque a cell's picture and number are drawn, its canvas group's fade included.
+    static float PictureOpacity(const MapPoint* p) { return p->m_Img->color.a * p->m_Ghost->alpha; }
+    static float NumberOpacity(const MapPoint* p) { return p->m_TxtTmp->color.a * p->m_Ghost->alpha; }
+    std::vector<MapPoint*> Previewing() const {
+        std::vector<MapPoint*> out;
+        for (MapPoint* p : gm->m_Map->mapPoints)
+            if (p && p->Previewing()) out.push_back(p);
+        return out;
     }
     Shooter* shooter = nullptr;
 };
@@ -101,6 +115,65 @@ TEST_F(Launcher, OnlyOneCellShowsThePreview) {
     ASSERT_NE(first, second);
     EXPECT_TRUE(first->m_TxtTmp->text.empty());
     EXPECT_EQ(second->m_TxtTmp->text, std::to_string(shooter->currentShowNum));
+}
+
+TEST_F(Launcher, TheLandingPreviewIsAFaintGhostThatBreathes) {
+    Run("place 30 5");
+    const float block = gm->GetMapPoint(30)->m_Hexagon->m_Img->color.a;
+    // A finger held still on the aim, as a player holds it while deciding.
+    gm->m_State = GameState::SHOOT;
+    app->engine().input().QueuePointerDown(AimPoint(100));
+    app->Step(1.0f / 60.0f);
+    MapPoint* cell = shooter->currentMapPoint;
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell->Previewing());
+    ASSERT_EQ(cell->m_Img->sprite->name, gm->BlockSpriteFor(shooter->currentNum)) << "the shot's own picture";
+    // Over one breath, sampled every frame: never more than half a block's opacity, never gone.
+    float lo = 1, hi = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        lo = std::min(lo, PictureOpacity(cell));
+        hi = std::max(hi, PictureOpacity(cell));
+        EXPECT_LE(NumberOpacity(cell), 0.5f * block + 1e-3f) << frame;
+        app->Step(1.0f / 60.0f);
+    }
+    EXPECT_EQ(shooter->currentMapPoint, cell) << "a held aim keeps its cell";
+    EXPECT_LE(hi, 0.5f * block + 1e-3f);
+    EXPECT_GE(lo, 0.3f * block - 1e-3f);
+    EXPECT_GT(hi - lo, 0.15f) << "the ghost breathes";
+    // A cell the aim has left is an ordinary empty cell again.
+    app->engine().input().QueuePointerMove(AimPoint(80));
+    app->Step(1.0f / 60.0f);
+    ASSERT_NE(shooter->currentMapPoint, cell);
+    EXPECT_TRUE(shooter->currentMapPoint->Previewing());
+    EXPECT_FALSE(cell->Previewing());
+    EXPECT_EQ(PictureOpacity(cell), 1);
+    EXPECT_EQ(cell->m_Img->sprite->name, gm->mapSprite);
+}
+
+TEST_F(Launcher, TheGhostShowsInTheCellTheShotComesToRestIn) {
+    for (double degrees : {45.0, 70.0, 90.0, 110.0, 140.0}) {
+        SCOPED_TRACE(degrees);
+        SetUp();
+        // Nothing the shot's 2 could merge with: it stays where it lands.
+        Run("launcher 0 0");
+        Run("place 32 3");
+        Run("place 27 5");
+        Aim(degrees);
+        ASSERT_TRUE(shooter->canShoot);
+        std::vector<MapPoint*> ghosts = Previewing();
+        ASSERT_EQ(ghosts.size(), 1u);
+        MapPoint* cell = ghosts[0];
+        EXPECT_EQ(cell, shooter->currentMapPoint);
+        EXPECT_EQ(cell->m_TxtTmp->text, "2");
+        shooter->TouchUp();
+        EXPECT_TRUE(Previewing().empty()) << "the ghost goes with the release";
+        Settle();
+        ASSERT_NE(cell->m_Hexagon, nullptr);
+        EXPECT_EQ(cell->m_Hexagon->m_TxtTmp->text, "2");
+        Vec3 rest = cell->m_Hexagon->transform().position(), at = cell->transform().position();
+        EXPECT_NEAR(rest.x, at.x, 1e-4f);
+        EXPECT_NEAR(rest.y, at.y, 1e-4f);
+    }
 }
 
 TEST_F(Launcher, AReleaseLaunchesTheCurrentBlockAndMovesTheNumbersOn) {
