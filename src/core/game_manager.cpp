@@ -172,6 +172,15 @@ void GameManager::RetryGame() {
 }
 
 void GameManager::ClearGame() {
+    // What the cleared game still had coming ends with it: the end of a turn (a revive's, the
+    // hammer's), the screens of its end, and its rewards waiting for the board to rest. The
+    // interstitial's pacing is the player's, not the game's, and goes on.
+    for (const char* pending : {"CheckMove", "DelayHammerItem", "GoRevive", "GoResult"})
+        CancelInvoke(pending);
+    StopAllRoutines();
+    co_Colletion = {};
+    bestScoreFlag = collectionFlag = false;
+    itemUsing = false;
     ClearSavedGame();
     if (m_Map) m_Map->Clear();
     if (m_Shooter) m_Shooter->Clear();

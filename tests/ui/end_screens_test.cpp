@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../core/board_fixture.h"
+#include "core/game_progress_manager.h"
 #include "data/game_data_manager.h"
 #include "data/game_setting_manager.h"
 #include "platform/audio.h"
@@ -119,6 +120,18 @@ TEST_F(EndScreens, PayingTheExactPriceRevivesAndLeavesNoCoins) {
     EXPECT_EQ(gm->reviveCount, 2);
     EXPECT_EQ(gm->m_State, GameState::PAUSE);
     EXPECT_TRUE(Played("Revive"));
+}
+
+// A revive ends its turn half a second later: a game replayed meanwhile must not take that turn's
+// end as its own (it was played into the new game's boost offer, and saved an empty game).
+TEST_F(EndScreens, AGameReplayedRightAfterAReviveTakesNothingOfTheOldOne) {
+    SetCoins(200);
+    Lose(1, 500);
+    Run("press ReviveUI/CoinRevive\npress ContinueUI/TapContinue\npress GameUI/Pause\npress PauseUI/Replay");
+    Wait(1.0f);
+    EXPECT_EQ(gm->m_State, GameState::NONE) << "waiting for the boost offer's play button";
+    EXPECT_TRUE(Open(ui->boostUI));
+    EXPECT_FALSE(GameProgressManager::Instance->GetProgress().Resumable()) << "no game kept";
 }
 
 TEST_F(EndScreens, ShortOfCoinsOpensTheShopAndChargesNothing) {
