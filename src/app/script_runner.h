@@ -3,7 +3,9 @@
 // frames of exactly 1/60 s. A bad line stops the run with a message that names the line.
 //
 // Commands: wait SECONDS · frames N · press PATH · tap X Y · down X Y · move X Y · up ·
-// key back|r|... · pause · resume · capture FILE.png · dump · quit
+// key back|r|... (pressed and let go) · hold NAME[+NAME...] SECONDS (keys held together, e.g.
+// "hold shift+left 0.5") · pad a|b|start · pad stick X Y (the gamepad's left stick, -1..1 each,
+// stays put until moved again) · pause · resume · capture FILE.png · dump · quit
 // While the game is in the background (pause), frames pass without game time and input commands
 // are refused.
 // (X Y in reference-screen pixels, 1080 x 1920, origin top-left). Other parts of the game add
