@@ -114,6 +114,14 @@ void ScriptRunner::StepFrames(long long frames) {
     for (long long i = 0; i < frames && !app_.engine().quitRequested(); ++i) app_.Step(kFixedFrameSeconds);
 }
 
+void ScriptRunner::PressAndRelease(Key key) {
+    InputState& in = app_.engine().input();
+    in.QueueKeyDown(key);
+    StepFrames(1);
+    in.QueueKeyUp(key);
+    StepFrames(1);
+}
+
 std::string ScriptRunner::PointerCommand(const ScriptArgs& args, int kind) {
     double x = 0, y = 0;
     if (kind != 3) {
@@ -185,11 +193,7 @@ void ScriptRunner::AddBuiltInCommands() {
     AddInputCommand("key", {1, 1, "key back|r|NAME", [this](const ScriptArgs& a) -> std::string {
                                 std::optional<Key> key = KeyNamed(a[0]);
                                 if (!key) return "unknown key '" + a[0] + "' (" + kKeyNames + ")";
-                                InputState& in = app_.engine().input();
-                                in.QueueKeyDown(*key);
-                                StepFrames(1);
-                                in.QueueKeyUp(*key);
-                                StepFrames(1);
+                                PressAndRelease(*key);
                                 return {};
                             }});
     AddInputCommand("hold", {2, 2, "hold NAME[+NAME...] SECONDS", [this](const ScriptArgs& a) -> std::string {
@@ -216,14 +220,14 @@ void ScriptRunner::AddBuiltInCommands() {
                              }});
     AddInputCommand("pad",
                     {1, 3, "pad a|b|start|stick X Y", [this](const ScriptArgs& a) -> std::string {
-                         InputState& in = app_.engine().input();
                          if (a[0] == "stick") {
                              double x = 0, y = 0;
                              if (a.size() != 3 || !ParseNumber(a[1], x) || !ParseNumber(a[2], y) ||
                                  std::fabs(x) > 1 || std::fabs(y) > 1)
                                  return "expects 'stick X Y', each from -1 to 1 (right and up are positive)";
                              // The stick stays where it is put, as a thumb holds it, until moved again.
-                             in.QueuePadStick({static_cast<float>(x), static_cast<float>(y)});
+                             app_.engine().input().QueuePadStick(
+                                 {static_cast<float>(x), static_cast<float>(y)});
                              StepFrames(1);
                              return {};
                          }
@@ -232,10 +236,7 @@ void ScriptRunner::AddBuiltInCommands() {
                          auto it = buttons.find(a[0]);
                          if (it == buttons.end() || a.size() != 1)
                              return "expects a button (a, b, start) or 'stick X Y', got '" + a.Rest(0) + "'";
-                         in.QueueKeyDown(it->second);
-                         StepFrames(1);
-                         in.QueueKeyUp(it->second);
-                         StepFrames(1);
+                         PressAndRelease(it->second);
                          return {};
                      }});
     AddCommand("pause", {0, 0, "pause", [this](const ScriptArgs&) -> std::string {

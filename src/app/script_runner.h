@@ -12,6 +12,7 @@
 // their own commands with AddCommand.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -22,6 +23,7 @@
 namespace numivo {
 
 class GameApp;
+enum class Key : std::uint8_t;
 
 // The words of one command line after the command's name.
 class ScriptArgs {
@@ -84,6 +86,8 @@ public:
 private:
     void AddBuiltInCommands();
     std::string PointerCommand(const ScriptArgs& args, int kind);
+    // A key's press, a frame, its release, a frame.
+    void PressAndRelease(Key key);
     GameApp& app_;
     std::ostream& out_;
     std::map<std::string, Command, std::less<>> commands_;

@@ -351,6 +351,7 @@ void Shooter::Init() {
 void Shooter::Clear() {
     numRange = 5;
     nextNum = -1;
+    steering = false;
     displayTween_.Kill();
     ClearLine();
 }
