@@ -126,9 +126,7 @@ bool Shooter::SteerControl() {
     turn -= stick * std::fabs(stick);
     turn = std::clamp(turn, -1.0f, 1.0f);
     // A press the interface took this frame (the tap to continue) launches nothing.
-    const bool launch =
-        (Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::PadA)) &&
-        uiKeyFrame != Time::frameCount();
+    const bool launch = Input::GetConfirmKeyDown() && uiKeyFrame != Time::frameCount();
     if (!steering && turn == 0 && !launch) return false;
     if (!steering) {
         // From where the aim points now: the hint's direction, or the last shot's.

@@ -120,6 +120,9 @@ bool Input::GetKeyDown(Key k) { return Engine::Current()->input().GetKeyDown(k);
 bool Input::GetKey(Key k) { return Engine::Current()->input().GetKey(k); }
 bool Input::GetKeyUp(Key k) { return Engine::Current()->input().GetKeyUp(k); }
 bool Input::GetBackKeyDown() { return Engine::Current()->input().GetBackKeyDown(); }
+bool Input::GetConfirmKeyDown() {
+    return Engine::Current()->input().GetConfirmKeyDown();
+}
 Vec2 Input::padStick() {
     return Engine::Current()->input().padStick();
 }

@@ -1,8 +1,9 @@
 // Input: one pointer (mouse and touch become the same pointer; multi-touch is off), keys, one
-// gamepad, and the back key (Escape, the gamepad's B, the Android back key). The shell or the
-// headless runner queues raw events; the engine applies them at the start of each frame, at most
-// one change of the pointer's phase and of each key per frame, so a press and release that arrive
-// together still take two frames, as they would on a device.
+// gamepad, the back key (Escape, the gamepad's B, the Android back key) and the confirm keys
+// (Space, Enter, the gamepad's A). The shell or the headless runner queues raw events; the engine
+// applies them at the start of each frame, at most one change of the pointer's phase and of each
+// key per frame, so a press and release that arrive together still take two frames, as they would
+// on a device.
 //
 // A gamepad's buttons are keys of their own (PadA, PadB, PadStart); its left stick is one value,
 // x right and y up, each from -1 to 1, given out with the dead zone taken off (padStick), so the
@@ -98,6 +99,10 @@ public:
     bool GetKey(Key k) const { return keys_[Index(k)].held; }
     bool GetKeyUp(Key k) const { return keys_[Index(k)].up; }
     bool GetBackKeyDown() const { return GetKeyDown(Key::Escape) || GetKeyDown(Key::PadB); }
+    // The confirm keys: Space, Enter, the gamepad's A.
+    bool GetConfirmKeyDown() const {
+        return GetKeyDown(Key::Space) || GetKeyDown(Key::Return) || GetKeyDown(Key::PadA);
+    }
 
     // The left stick, x right and y up: zero within the dead zone, and from there out to the rim
     // rising from 0 to 1 in length, in the stick's own direction.
@@ -137,6 +142,7 @@ public:
     static bool GetKey(Key k);
     static bool GetKeyUp(Key k);
     static bool GetBackKeyDown();
+    static bool GetConfirmKeyDown();
     static Vec2 padStick();
 };
 

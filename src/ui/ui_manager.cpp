@@ -59,10 +59,9 @@ void UIManager::Update() {
     if (Input::GetBackKeyDown()) BackButton(Peek());
     if (uiList.empty()) return;
     if (Input::GetKeyDown(Key::PadStart)) Top()->PauseKey();
-    const bool launchKey =
-        Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::PadA);
     // The press a screen took is not also a shot on the game it uncovers.
-    if (launchKey && Top()->ConfirmKey() && launcher) launcher->uiKeyFrame = Time::frameCount();
+    if (Input::GetConfirmKeyDown() && Top()->ConfirmKey() && launcher)
+        launcher->uiKeyFrame = Time::frameCount();
 }
 
 void UIManager::BackButton(const std::string& target) {
