@@ -281,7 +281,11 @@ private:
                     if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) in.QueueKeyDown(k);
                     break;
                 case SDL_KEYUP:
-                    if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) in.QueueKeyUp(k);
+                    if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) {
+                        // Both shift keys are one to the game: it is let go when the last is.
+                        if (k == Key::Shift && (ev.key.keysym.mod & KMOD_SHIFT)) break;
+                        in.QueueKeyUp(k);
+                    }
                     break;
                 case SDL_CONTROLLERDEVICEADDED:
                     if (!pad_) OpenPad(ev.cdevice.which);
