@@ -38,6 +38,15 @@ struct AimingGame {
         std::istringstream in(text);
         runner->Run(in, "bench");
     }
+    // 25 blocks, held still, waiting for a shot.
+    void BusyBoard() {
+        std::string script;
+        for (int i = 10; i <= 34; ++i)
+            script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
+        Script(script);
+        GameManager::Instance->m_State = GameState::SHOOT;
+        GameManager::Instance->downSpeed = 0;
+    }
     Vec2 ScreenAt(double degrees) {
         Vec3 from = Shooter::Instance->transform().position();
         double rad = degrees * 3.14159265358979 / 180.0;
@@ -75,12 +84,7 @@ BENCHMARK(BM_AimPassTwentySweeps);
 // preview and the dots, the sinking board, everything but drawing.
 void BM_AimingFrameBusyBoard(benchmark::State& state) {
     AimingGame game;
-    std::string script;
-    for (int i = 10; i <= 34; ++i)
-        script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
-    game.Script(script);
-    GameManager::Instance->m_State = GameState::SHOOT;
-    GameManager::Instance->downSpeed = 0;
+    game.BusyBoard();
     InputState& in = game.app->engine().input();
     in.QueuePointerDown(game.ScreenAt(80));
     game.app->Step(1.0f / 60.0f);
@@ -100,12 +104,7 @@ BENCHMARK(BM_AimingFrameBusyBoard);
 // reach the same aim pass, so a frame should cost what a drag's does, and allocate nothing.
 void BM_KeyAimingFrameBusyBoard(benchmark::State& state) {
     AimingGame game;
-    std::string script;
-    for (int i = 10; i <= 34; ++i)
-        script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
-    game.Script(script);
-    GameManager::Instance->m_State = GameState::SHOOT;
-    GameManager::Instance->downSpeed = 0;
+    game.BusyBoard();
     InputState& in = game.app->engine().input();
     Key turning = Key::Left;
     in.QueueKeyDown(turning);
