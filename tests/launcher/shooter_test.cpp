@@ -272,3 +272,18 @@ TEST_F(Launcher, TheLaunchKeyThatTapsToContinueIsNotAlsoAShot) {
     Run("key space");
     EXPECT_EQ(BlocksAfterSettling(), 1u) << "the next press launches";
 }
+
+TEST_F(Launcher, AStickRestingInItsDeadZoneLeavesTheHintsLineAlone) {
+    gm->m_State = GameState::FIRSTSHOOT;
+    gm->touchImage->SetActive(true);
+    Run("pad stick 0.2 -0.1\nwait 0.5");
+    EXPECT_TRUE(gm->touchImage->activeSelf());
+    EXPECT_FALSE(shooter->steering);
+    Vec3 to = gm->touchTran->transform().position() - shooter->transform().position();
+    EXPECT_NEAR(std::atan2(shooter->direction.y, shooter->direction.x), std::atan2(to.y, to.x), 1e-4);
+    // Pushed past it, the stick takes the aim over from the hint's.
+    Run("pad stick 0.5 0\nframes 1\npad stick 0 0");
+    EXPECT_FALSE(gm->touchImage->activeSelf());
+    EXPECT_TRUE(shooter->steering);
+    EXPECT_LT(shooter->degree, std::atan2(to.y, to.x) * 57.29578f);
+}
