@@ -1,5 +1,6 @@
-// The launcher's aim pass, which runs every frame while the player drags: at its worst (twenty
-// sweeps between the walls), and a whole frame of the real scene while aiming at a busy board.
+// The launcher's aim pass, which runs every frame while the player drags or turns the aim with
+// keys: at its worst (twenty sweeps between the walls), and a whole frame of the real scene while
+// aiming at a busy board, with a finger and with an arrow key held.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,6 +37,15 @@ struct AimingGame {
     void Script(const std::string& text) {
         std::istringstream in(text);
         runner->Run(in, "bench");
+    }
+    // 25 blocks, held still, waiting for a shot.
+    void BusyBoard() {
+        std::string script;
+        for (int i = 10; i <= 34; ++i)
+            script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
+        Script(script);
+        GameManager::Instance->m_State = GameState::SHOOT;
+        GameManager::Instance->downSpeed = 0;
     }
     Vec2 ScreenAt(double degrees) {
         Vec3 from = Shooter::Instance->transform().position();
@@ -74,12 +84,7 @@ BENCHMARK(BM_AimPassTwentySweeps);
 // preview and the dots, the sinking board, everything but drawing.
 void BM_AimingFrameBusyBoard(benchmark::State& state) {
     AimingGame game;
-    std::string script;
-    for (int i = 10; i <= 34; ++i)
-        script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
-    game.Script(script);
-    GameManager::Instance->m_State = GameState::SHOOT;
-    GameManager::Instance->downSpeed = 0;
+    game.BusyBoard();
     InputState& in = game.app->engine().input();
     in.QueuePointerDown(game.ScreenAt(80));
     game.app->Step(1.0f / 60.0f);
@@ -94,6 +99,30 @@ void BM_AimingFrameBusyBoard(benchmark::State& state) {
     Report(state, before, n);
 }
 BENCHMARK(BM_AimingFrameBusyBoard);
+
+// The same board with the aim turned by the arrow keys, swinging between the limits: the keys
+// reach the same aim pass, so a frame should cost what a drag's does, and allocate nothing.
+void BM_KeyAimingFrameBusyBoard(benchmark::State& state) {
+    AimingGame game;
+    game.BusyBoard();
+    InputState& in = game.app->engine().input();
+    Key turning = Key::Left;
+    in.QueueKeyDown(turning);
+    game.app->Step(1.0f / 60.0f);
+    std::uint64_t before = bench::AllocationCount(), n = 0;
+    for (auto _ : state) {
+        const float aim = Shooter::Instance->degree;
+        if ((turning == Key::Left && aim > 150) || (turning == Key::Right && aim < 30)) {
+            in.QueueKeyUp(turning);
+            turning = turning == Key::Left ? Key::Right : Key::Left;
+            in.QueueKeyDown(turning);
+        }
+        game.app->Step(1.0f / 60.0f);
+        ++n;
+    }
+    Report(state, before, n);
+}
+BENCHMARK(BM_KeyAimingFrameBusyBoard);
 
 }  // namespace
 }  // namespace numivo

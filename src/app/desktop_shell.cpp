@@ -2,7 +2,10 @@
 // its shape whatever the window's, letterboxed, the backdrop carried on into the bars; on a high-DPI
 // screen it is drawn at the output's full pixel size. The mouse is the game's one pointer (touch
 // screens arrive as SDL's mouse events, so multi-touch stays off); Escape and the Android back
-// key are the back key; F11 toggles fullscreen. Losing focus or being minimised pauses the game
+// key are the back key; F11 toggles fullscreen. One gamepad plays (SDL's game controller layer,
+// so any pad it knows has the same A, B, Start and left stick): the first plugged in, until it is
+// unplugged and another takes its place; its buttons and stick become the engine's pad keys and
+// stick, SDL's own values never leave this file. Losing focus or being minimised pauses the game
 // (it saves) and it then runs no frames, drawing only to repaint an uncovered window; coming
 // back resumes it where it was; closing the window pauses, then quits.
 //
@@ -51,10 +54,31 @@ Key KeyFromSdl(const SDL_Keysym& k) {
         case SDLK_RIGHT: return Key::Right;
         case SDLK_UP: return Key::Up;
         case SDLK_DOWN: return Key::Down;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return Key::Shift;
         case SDLK_F1: return Key::F1;
         case SDLK_F12: return Key::F12;
         default: return Key::Unknown;
     }
+}
+
+Key KeyFromPadButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::PadA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::PadB;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::PadStart;
+        default:
+            return Key::Unknown;
+    }
+}
+
+// An axis of SDL's, -32768 to 32767, as -1 to 1.
+float PadAxis(Sint16 value) {
+    return std::max(-1.0f, static_cast<float>(value) / 32767.0f);
 }
 
 class DesktopShell {
@@ -62,6 +86,7 @@ public:
     explicit DesktopShell(const AppOptions& options) : options_(options) {}
     ~DesktopShell() {
         app_.reset();
+        if (pad_) SDL_GameControllerClose(pad_);
         if (window_) SDL_DestroyWindow(window_);
         if (sdlStarted_) SDL_Quit();
     }
@@ -92,6 +117,9 @@ private:
             return false;
         }
         sdlStarted_ = true;
+        // Without gamepads the game is played with the mouse and keys as before.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            LogWarning(std::string("no gamepads: ") + SDL_GetError());
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -254,13 +282,70 @@ private:
                     if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) in.QueueKeyDown(k);
                     break;
                 case SDL_KEYUP:
-                    if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) in.QueueKeyUp(k);
+                    if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) {
+                        // Both shift keys are one to the game: it is let go when the last is.
+                        if (k == Key::Shift && (ev.key.keysym.mod & KMOD_SHIFT)) break;
+                        in.QueueKeyUp(k);
+                    }
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (!pad_) OpenPad(ev.cdevice.which);
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (pad_ && ev.cdevice.which == padId_) ClosePad(in);
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP:
+                    if (!pad_ || ev.cbutton.which != padId_) break;
+                    if (Key k = KeyFromPadButton(ev.cbutton.button); k != Key::Unknown) {
+                        if (ev.type == SDL_CONTROLLERBUTTONDOWN)
+                            in.QueueKeyDown(k);
+                        else
+                            in.QueueKeyUp(k);
+                    }
+                    break;
+                case SDL_CONTROLLERAXISMOTION:
+                    if (!pad_ || ev.caxis.which != padId_) break;
+                    // SDL's y grows downwards; the game's grows up.
+                    if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                        stick_.x = PadAxis(ev.caxis.value);
+                    else if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                        stick_.y = -PadAxis(ev.caxis.value);
+                    else
+                        break;
+                    in.QueuePadStick(stick_);
                     break;
                 default: break;
             }
         }
         // A focus loss drops the pointer in the engine; the shell forgets it too.
         if (paused_) pointerDown_ = false;
+    }
+
+    // The pad that plays: the first plugged in; when it goes, the next one still plugged in.
+    void OpenPad(int deviceIndex) {
+        if (!SDL_IsGameController(deviceIndex)) return;
+        SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+        if (!pad) {
+            LogWarning(std::string("cannot open the gamepad: ") + SDL_GetError());
+            return;
+        }
+        pad_ = pad;
+        padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        const char* name = SDL_GameControllerName(pad);
+        LogInfo(std::string("playing with the gamepad ") + (name ? name : "(no name)"));
+    }
+
+    // The pad went: whatever it held is let go, and another plugged-in pad takes over.
+    void ClosePad(InputState& in) {
+        SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+        padId_ = -1;
+        for (Key k : {Key::PadA, Key::PadB, Key::PadStart}) in.QueueKeyUp(k);
+        stick_ = {};
+        in.QueuePadStick(stick_);
+        LogInfo("the gamepad was unplugged");
+        for (int i = 0, n = SDL_NumJoysticks(); i < n && !pad_; ++i) OpenPad(i);
     }
 
     // Whether the window really goes fullscreen is the window manager's to say, and without one
@@ -286,6 +371,9 @@ private:
     bool paused_ = false;
     bool pointerDown_ = false;
     bool quit_ = false;
+    SDL_GameController* pad_ = nullptr;
+    SDL_JoystickID padId_ = -1;
+    Vec2 stick_;  // the pad's left stick as last reported, y up
 };
 
 }  // namespace

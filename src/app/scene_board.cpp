@@ -289,6 +289,9 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     auto* gm = managers->AddComponent<GameManager>();
     gm->m_Shooter = shooter;
     ui->launcher = shooter;
+    // Keys and the pad aim only while the game screen is on top, as a finger only aims at a board
+    // no screen covers.
+    shooter->screenOverGame = [ui] { return !ui->IsOnTop(ui->gameUI); };
     gm->m_Map = map;
     gm->mapParent = board;
     gm->gameUITran = gameScreen;

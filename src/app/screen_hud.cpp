@@ -251,7 +251,8 @@ void BuildContinue(ScreenContext& ctx) {
     Engine& engine = ctx.engine;
     GameObject* screen = MakeNamedScreen(ctx, "ContinueUI");
     ctx.ui->continueUI = screen;
-    screen->AddComponent<UIScreen>();  // the back key does nothing: the tap continues
+    // The back key does nothing: the tap continues, and so does a launch key.
+    screen->AddComponent<UIScreen>()->confirmAction = OnHud<&GameUI::TapContinue>;
     GameObject* tap = engine.CreateObject("TapContinue", screen);
     tap->transform().SetStretch();
     auto* veil = tap->AddComponent<Image>();

@@ -1,10 +1,12 @@
 #include "app/script_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app/ads_commands.h"
@@ -23,6 +25,26 @@ namespace numivo {
 namespace {
 // An error line names a whole line of the script at most, however long the script's line.
 constexpr std::size_t kMaxMessageBytes = 1000;
+
+constexpr const char* kKeyNames = "back, left, right, up, down, space, enter, shift, a..z, ...";
+
+// A keyboard key by its name in a script, in any case; none for a name the game has no key for.
+std::optional<Key> KeyNamed(std::string name) {
+    static const std::map<std::string, Key, std::less<>> keys = [] {
+        std::map<std::string, Key, std::less<>> m{
+            {"back", Key::Escape}, {"escape", Key::Escape}, {"return", Key::Return}, {"enter", Key::Return},
+            {"space", Key::Space}, {"left", Key::Left},     {"right", Key::Right},   {"up", Key::Up},
+            {"down", Key::Down},   {"shift", Key::Shift},   {"f11", Key::F11}};
+        for (int i = 0; i < 26; ++i)
+            m[std::string(1, static_cast<char>('a' + i))] = static_cast<Key>(static_cast<int>(Key::A) + i);
+        return m;
+    }();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto it = keys.find(name);
+    if (it == keys.end()) return std::nullopt;
+    return it->second;
+}
+
 }  // namespace
 
 std::string ScriptArgs::Rest(std::size_t skip) const {
@@ -90,6 +112,14 @@ bool ScriptRunner::ParseWhole(const std::string& text, long long& out) {
 
 void ScriptRunner::StepFrames(long long frames) {
     for (long long i = 0; i < frames && !app_.engine().quitRequested(); ++i) app_.Step(kFixedFrameSeconds);
+}
+
+void ScriptRunner::PressAndRelease(Key key) {
+    InputState& in = app_.engine().input();
+    in.QueueKeyDown(key);
+    StepFrames(1);
+    in.QueueKeyUp(key);
+    StepFrames(1);
 }
 
 std::string ScriptRunner::PointerCommand(const ScriptArgs& args, int kind) {
@@ -160,30 +190,54 @@ void ScriptRunner::AddBuiltInCommands() {
     AddInputCommand("down", {2, 2, "down X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 1); }});
     AddInputCommand("move", {2, 2, "move X Y", [this](const ScriptArgs& a) { return PointerCommand(a, 2); }});
     AddInputCommand("up", {0, 0, "up", [this](const ScriptArgs& a) { return PointerCommand(a, 3); }});
-    AddInputCommand("key",
-                    {1, 1, "key back|r|NAME", [this](const ScriptArgs& a) -> std::string {
-                         static const std::map<std::string, Key, std::less<>> keys = [] {
-                             std::map<std::string, Key, std::less<>> m{
-                                 {"back", Key::Escape}, {"escape", Key::Escape}, {"return", Key::Return},
-                                 {"space", Key::Space}, {"left", Key::Left},     {"right", Key::Right},
-                                 {"up", Key::Up},       {"down", Key::Down},     {"f11", Key::F11}};
-                             for (int i = 0; i < 26; ++i)
-                                 m[std::string(1, static_cast<char>('a' + i))] =
-                                     static_cast<Key>(static_cast<int>(Key::A) + i);
-                             return m;
-                         }();
-                         std::string name = a[0];
-                         for (char& c : name)
-                             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                         auto it = keys.find(name);
-                         if (it == keys.end()) return "unknown key '" + a[0] + "' (back, r, a..z, ...)";
-                         InputState& in = app_.engine().input();
-                         in.QueueKeyDown(it->second);
-                         StepFrames(1);
-                         in.QueueKeyUp(it->second);
-                         StepFrames(1);
-                         return {};
-                     }});
+    AddInputCommand("key", {1, 1, "key back|r|NAME", [this](const ScriptArgs& a) -> std::string {
+                                std::optional<Key> key = KeyNamed(a[0]);
+                                if (!key) return "unknown key '" + a[0] + "' (" + kKeyNames + ")";
+                                PressAndRelease(*key);
+                                return {};
+                            }});
+    AddInputCommand("hold", {2, 2, "hold NAME[+NAME...] SECONDS", [this](const ScriptArgs& a) -> std::string {
+                                 std::vector<Key> held;
+                                 for (std::size_t at = 0; at <= a[0].size();) {
+                                     std::size_t plus = std::min(a[0].find('+', at), a[0].size());
+                                     std::string name = a[0].substr(at, plus - at);
+                                     std::optional<Key> key = KeyNamed(name);
+                                     if (!key) return "unknown key '" + name + "' (" + kKeyNames + ")";
+                                     held.push_back(*key);
+                                     at = plus + 1;
+                                 }
+                                 double s = 0;
+                                 if (!ParseNumber(a[1], s) || s <= 0 || s > 3600)
+                                     return "expects a number of seconds above 0, up to 3600, got '" + a[1] +
+                                            "'";
+                                 // Pressed together, held for whole frames (one at least), let go together.
+                                 InputState& in = app_.engine().input();
+                                 for (Key k : held) in.QueueKeyDown(k);
+                                 StepFrames(std::max(1LL, std::llround(s * kTargetFrameRate)));
+                                 for (Key k : held) in.QueueKeyUp(k);
+                                 StepFrames(1);
+                                 return {};
+                             }});
+    AddInputCommand(
+        "pad", {1, 3, "pad a|b|start|stick X Y", [this](const ScriptArgs& a) -> std::string {
+                    if (a[0] == "stick") {
+                        double x = 0, y = 0;
+                        if (a.size() != 3 || !ParseNumber(a[1], x) || !ParseNumber(a[2], y) ||
+                            std::fabs(x) > 1 || std::fabs(y) > 1)
+                            return "expects 'stick X Y', each from -1 to 1 (right and up are positive)";
+                        // The stick stays where it is put, as a thumb holds it, until moved again.
+                        app_.engine().input().QueuePadStick({static_cast<float>(x), static_cast<float>(y)});
+                        StepFrames(1);
+                        return {};
+                    }
+                    static const std::map<std::string, Key, std::less<>> buttons{
+                        {"a", Key::PadA}, {"b", Key::PadB}, {"start", Key::PadStart}};
+                    auto it = buttons.find(a[0]);
+                    if (it == buttons.end() || a.size() != 1)
+                        return "expects a button (a, b, start) or 'stick X Y', got '" + a.Rest(0) + "'";
+                    PressAndRelease(it->second);
+                    return {};
+                }});
     AddCommand("pause", {0, 0, "pause", [this](const ScriptArgs&) -> std::string {
                              app_.engine().SetApplicationPause(true);
                              return {};

@@ -3,13 +3,16 @@
 // frames of exactly 1/60 s. A bad line stops the run with a message that names the line.
 //
 // Commands: wait SECONDS · frames N · press PATH · tap X Y · down X Y · move X Y · up ·
-// key back|r|... · pause · resume · capture FILE.png · dump · quit
+// key back|r|... (pressed and let go) · hold NAME[+NAME...] SECONDS (keys held together, e.g.
+// "hold shift+left 0.5") · pad a|b|start · pad stick X Y (the gamepad's left stick, -1..1 each,
+// stays put until moved again) · pause · resume · capture FILE.png · dump · quit
 // While the game is in the background (pause), frames pass without game time and input commands
 // are refused.
 // (X Y in reference-screen pixels, 1080 x 1920, origin top-left). Other parts of the game add
 // their own commands with AddCommand.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -20,6 +23,7 @@
 namespace numivo {
 
 class GameApp;
+enum class Key : std::uint8_t;
 
 // The words of one command line after the command's name.
 class ScriptArgs {
@@ -82,6 +86,8 @@ public:
 private:
     void AddBuiltInCommands();
     std::string PointerCommand(const ScriptArgs& args, int kind);
+    // A key's press, a frame, its release, a frame.
+    void PressAndRelease(Key key);
     GameApp& app_;
     std::ostream& out_;
     std::map<std::string, Command, std::less<>> commands_;

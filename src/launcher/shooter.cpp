@@ -87,10 +87,11 @@ void Shooter::MobileControl() {
         if (touch.phase == TouchPhase::Began || touch.phase == TouchPhase::Moved ||
             touch.phase == TouchPhase::Stationary) {
             if (!tutorial && Shown(hint)) hint->SetActive(false);
+            steering = false;  // the finger takes the aim over
             TouchMove(touch.position);
             return;
         }
-        if (touch.phase == TouchPhase::Ended && canShoot && !(arrivalPoint == Vec3{})) {
+        if (touch.phase == TouchPhase::Ended && ReadyToLaunch()) {
             TouchUp();
             return;
         }
@@ -98,12 +99,54 @@ void Shooter::MobileControl() {
         if (tutorial && touch.phase == TouchPhase::Ended && !canShoot && hint) hint->SetActive(true);
         return;
     }
+    if (SteerControl()) return;
     if (Shown(hint)) {
         AimAtHint();
         DrawLine();
     } else if (tutorial) {
         ClearLine();
     }
+}
+
+float Shooter::ClampAim(float degree) {
+    constexpr float kInside = 0.1f;
+    if (!std::isfinite(degree)) return 90;
+    return std::clamp(degree, kLowestAim + kInside, kHighestAim - kInside);
+}
+
+bool Shooter::SteerControl() {
+    // A full-screen advertisement stands the game's time still; a screen over the game takes the
+    // keys for itself.
+    if (Time::timeScale() <= 0 || (screenOverGame && screenOverGame())) return false;
+    float turn = 0;  // anticlockwise, from -1 to 1
+    if (Input::GetKey(Key::Left)) turn += 1;
+    if (Input::GetKey(Key::Right)) turn -= 1;
+    // The stick's response is gentler near the middle, for the small corrections a bank shot needs.
+    const float stick = Input::padStick().x;
+    turn -= stick * std::fabs(stick);
+    turn = std::clamp(turn, -1.0f, 1.0f);
+    // A press the interface took this frame (the tap to continue) launches nothing.
+    const bool launch = Input::GetConfirmKeyDown() && uiKeyFrame != Time::frameCount();
+    if (!steering && turn == 0 && !launch) return false;
+    if (!steering) {
+        // From where the aim points now: the hint's direction, or the last shot's.
+        GameManager* gm = GameManager::Instance;
+        if (gm && Shown(gm->touchImage)) {
+            AimAtHint();
+            gm->touchImage->SetActive(false);
+        }
+        degree = std::atan2(direction.y, direction.x) * kRadToDeg;
+        if (!AimAccepted(degree)) degree = 90;
+        steering = true;
+    }
+    const float speed = Input::GetKey(Key::Shift) ? kFineTurnSpeed : kTurnSpeed;
+    const float aim = ClampAim(degree + turn * speed * Time::deltaTime());
+    AimAlong({std::cos(aim / kRadToDeg), std::sin(aim / kRadToDeg)});
+    if (launch && ReadyToLaunch()) {
+        steering = false;
+        TouchUp();
+    }
+    return true;
 }
 
 void Shooter::AimAtHint() {
@@ -122,7 +165,11 @@ void Shooter::TouchMove(Vec2 screenPosition) {
     Vec3 world = cam->ScreenToWorldPoint({screenPosition.x, screenPosition.y, 0});
     world.z += 100;
     Vec3 u = (world - transform().position()).Normalized();
-    direction = {u.x, u.y};
+    AimAlong({u.x, u.y});
+}
+
+void Shooter::AimAlong(Vec2 dir) {
+    direction = dir;
     degree = std::atan2(direction.y, direction.x) * kRadToDeg;
     if (AimAccepted(degree)) {
         canShoot = true;
@@ -305,6 +352,7 @@ void Shooter::Init() {
 void Shooter::Clear() {
     numRange = 5;
     nextNum = -1;
+    steering = false;
     displayTween_.Kill();
     ClearLine();
 }

@@ -2,11 +2,15 @@
 // player's drag into an aim between 20° and 160°, sweeps a block-sized circle up the field with
 // bounces off the side walls, finds the free cell the block would come to rest in, previews the
 // number there and draws a marching dotted line; a release launches the current block along that
-// path. It also holds the two shot numbers: the current one, shown in the launcher, and the next,
-// drawn at random from the game's range, with a rare coin block.
+// path. The arrow keys and a gamepad's left stick turn the same aim (Shift turns it slowly) and
+// Space, Enter or the pad's A launch it, through the same steps and rules as a drag, and only
+// while no finger is down and no screen is over the game. It also holds the two shot numbers: the
+// current one, shown in the launcher, and the next, drawn at random from the game's range, with a
+// rare coin block.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "core/launcher_port.h"
@@ -72,10 +76,28 @@ public:
     // Shows the current and next numbers; the current block rises into the launcher.
     void UpdateDisplays();
 
+    // ---- turning the aim with keys or a gamepad
+    // Degrees a second with an arrow key held or the stick at its rim, and with Shift held.
+    static constexpr float kTurnSpeed = 60;
+    static constexpr float kFineTurnSpeed = 12;
+    // The aim follows the keys or the pad: it turned, or a launch key was pressed, since the
+    // last shot or drag; its line shows until then.
+    bool steering = false;
+    // Whether a screen (a menu, a shop, the tap to continue) is over the game screen; set by the
+    // assembly. Keys and the pad leave the aim alone while one is.
+    std::function<bool()> screenOverGame;
+
     // The steps of aiming, reachable from tests.
     void MobileControl();
     void TouchMove(Vec2 screenPosition);
+    // Aims along a direction: the line and the preview when the aim rule accepts it, none when not.
+    void AimAlong(Vec2 dir);
+    // The aim is accepted and reached the board (the launch itself still wants a free cell).
+    bool ReadyToLaunch() const { return canShoot && !(arrivalPoint == Vec3{}); }
+    // Launches along the aim, when it found a free cell.
     void TouchUp();
+    // Keys and the pad; false when they have no part in this frame.
+    bool SteerControl();
     void DrawLine();
     void SetDotPoint(Vec2 start, Vec2 end);
     void DrawDotLine();
@@ -86,7 +108,10 @@ public:
     void AimAtHint();
     Vec2 LauncherPosition() const;
     // The aim rule: strictly between 20° and 160° (90° is straight up).
-    static bool AimAccepted(float degree) { return degree > 20 && degree < 160; }
+    static constexpr float kLowestAim = 20, kHighestAim = 160;
+    static bool AimAccepted(float degree) { return degree > kLowestAim && degree < kHighestAim; }
+    // The nearest aim the rule accepts (a turn stops a tenth of a degree inside the limits).
+    static float ClampAim(float degree);
 
 private:
     Tween displayTween_;

@@ -1,13 +1,28 @@
 #include "platform/input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine.h"
 
 namespace numivo {
+
+Vec2 InputState::StickBeyondDeadZone(Vec2 raw) {
+    float x = std::isfinite(raw.x) ? std::clamp(raw.x, -1.0f, 1.0f) : 0.0f;
+    float y = std::isfinite(raw.y) ? std::clamp(raw.y, -1.0f, 1.0f) : 0.0f;
+    // A round dead zone, so that a diagonal rest is as quiet as a straight one; the corners of
+    // the square the axes span are the rim too.
+    const float length = std::sqrt(x * x + y * y);
+    if (length <= kStickDeadZone) return {};
+    const float beyond = (std::min(1.0f, length) - kStickDeadZone) / (1 - kStickDeadZone);
+    return {x * beyond / length, y * beyond / length};
+}
 
 void InputState::Reset() {
     queue_.clear();
     head_ = 0;
     for (KeyState& k : keys_) k = {};
+    stick_ = {};
     if (touchActive_ && phase_ != TouchPhase::Ended && phase_ != TouchPhase::Canceled) {
         // A held pointer is cancelled, so nothing treats it as a release on a target.
         phase_ = TouchPhase::Canceled;
@@ -65,6 +80,10 @@ void InputState::BeginFrame() {
                 }
                 break;
             }
+            case InputEvent::Type::PadStick:
+                // Only the latest position counts: a stick reports far more often than frames pass.
+                stick_ = StickBeyondDeadZone(e.position);
+                break;
         }
         ++head_;
     }
@@ -101,5 +120,11 @@ bool Input::GetKeyDown(Key k) { return Engine::Current()->input().GetKeyDown(k);
 bool Input::GetKey(Key k) { return Engine::Current()->input().GetKey(k); }
 bool Input::GetKeyUp(Key k) { return Engine::Current()->input().GetKeyUp(k); }
 bool Input::GetBackKeyDown() { return Engine::Current()->input().GetBackKeyDown(); }
+bool Input::GetConfirmKeyDown() {
+    return Engine::Current()->input().GetConfirmKeyDown();
+}
+Vec2 Input::padStick() {
+    return Engine::Current()->input().padStick();
+}
 
 }  // namespace numivo

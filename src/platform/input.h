@@ -1,8 +1,13 @@
-// Input: one pointer (mouse and touch become the same pointer; multi-touch is off), keys, and the
-// back key (Escape on the desktop, the Android back key). The shell or the headless runner queues
-// raw events; the engine applies them at the start of each frame, at most one change of the
-// pointer's phase and of each key per frame, so a press and release that arrive together still
-// take two frames, as they would on a device.
+// Input: one pointer (mouse and touch become the same pointer; multi-touch is off), keys, one
+// gamepad, the back key (Escape, the gamepad's B, the Android back key) and the confirm keys
+// (Space, Enter, the gamepad's A). The shell or the headless runner queues raw events; the engine
+// applies them at the start of each frame, at most one change of the pointer's phase and of each
+// key per frame, so a press and release that arrive together still take two frames, as they would
+// on a device.
+//
+// A gamepad's buttons are keys of their own (PadA, PadB, PadStart); its left stick is one value,
+// x right and y up, each from -1 to 1, given out with the dead zone taken off (padStick), so the
+// game never sees a resting stick's drift. Which pad it came from is the shell's business.
 //
 // Screen coordinates are pixels of the game's view, origin at the bottom-left, y up.
 #pragma once
@@ -29,8 +34,46 @@ enum class Key : std::uint8_t {
     F1,
     F11,
     F12,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    Shift,  // either shift key
+    PadA,
+    PadB,  // also the back key
+    PadStart,
     Count
 };
 
@@ -44,9 +87,9 @@ struct Touch {
 };
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, KeyUp };
+    enum class Type { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, KeyUp, PadStick };
     Type type = Type::PointerMove;
-    Vec2 position;  // pointer events
+    Vec2 position;  // pointer events; the stick's raw value for PadStick
     Key key = Key::Unknown;
 };
 
@@ -58,7 +101,10 @@ public:
     void QueuePointerUp(Vec2 p) { Queue({InputEvent::Type::PointerUp, p, Key::Unknown}); }
     void QueueKeyDown(Key k) { Queue({InputEvent::Type::KeyDown, {}, k}); }
     void QueueKeyUp(Key k) { Queue({InputEvent::Type::KeyUp, {}, k}); }
-    // Drops everything queued and releases the pointer and keys (focus lost).
+    // The left stick's raw position, each axis from -1 to 1 (beyond is taken as the edge, a value
+    // that is not a number as the middle).
+    void QueuePadStick(Vec2 raw) { Queue({InputEvent::Type::PadStick, raw, Key::Unknown}); }
+    // Drops everything queued and releases the pointer, the keys and the stick (focus lost).
     void Reset();
     // Drops what was queued and not applied yet (input that reached a game in the background).
     void DiscardQueued() {
@@ -86,7 +132,19 @@ public:
     bool GetKeyDown(Key k) const { return keys_[Index(k)].down; }
     bool GetKey(Key k) const { return keys_[Index(k)].held; }
     bool GetKeyUp(Key k) const { return keys_[Index(k)].up; }
-    bool GetBackKeyDown() const { return GetKeyDown(Key::Escape); }
+    bool GetBackKeyDown() const { return GetKeyDown(Key::Escape) || GetKeyDown(Key::PadB); }
+    // The confirm keys: Space, Enter, the gamepad's A.
+    bool GetConfirmKeyDown() const {
+        return GetKeyDown(Key::Space) || GetKeyDown(Key::Return) || GetKeyDown(Key::PadA);
+    }
+
+    // The left stick, x right and y up: zero within the dead zone, and from there out to the rim
+    // rising from 0 to 1 in length, in the stick's own direction.
+    Vec2 padStick() const { return stick_; }
+    // How far from the middle a stick may rest and still count as centred.
+    static constexpr float kStickDeadZone = 0.25f;
+    // A raw stick position as the game sees it (see padStick).
+    static Vec2 StickBeyondDeadZone(Vec2 raw);
 
 private:
     static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
@@ -102,6 +160,7 @@ private:
     TouchPhase phase_ = TouchPhase::Ended;
     Vec2 position_;
     Vec2 previousPosition_;
+    Vec2 stick_;
 };
 
 // Reads the current engine's input (see Engine::Current).
@@ -117,6 +176,8 @@ public:
     static bool GetKey(Key k);
     static bool GetKeyUp(Key k);
     static bool GetBackKeyDown();
+    static bool GetConfirmKeyDown();
+    static Vec2 padStick();
 };
 
 }  // namespace numivo

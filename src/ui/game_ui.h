@@ -19,6 +19,8 @@ class GameUI : public UIScreen {
 public:
     // Pauses the play, outside the tutorial; the touch in progress neither aims nor shoots.
     void BackKey() override;
+    // A gamepad's Start is the pause button: the same as the back key.
+    void PauseKey() override { BackKey(); }
     static GameUI* Instance;
     void Awake() override;
     void Start() override;

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "core/game_manager.h"
+#include "core/launcher_port.h"
 #include "data/game_data_manager.h"
 #include "feedback/sound_manager.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/time.h"
 #include "platform/transition.h"
 #include "ui/screen_entrance.h"
 #include "ui/title_ui.h"
@@ -57,7 +59,13 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::Update() {
-    if (Input::GetBackKeyDown() && !uiList.empty()) BackButton(Peek());
+    if (uiList.empty()) return;
+    if (Input::GetBackKeyDown()) BackButton(Peek());
+    if (uiList.empty()) return;
+    if (Input::GetKeyDown(Key::PadStart)) Top()->PauseKey();
+    // The press a screen took is not also a shot on the game it uncovers.
+    if (Input::GetConfirmKeyDown() && Top()->ConfirmKey() && launcher)
+        launcher->uiKeyFrame = Time::frameCount();
 }
 
 void UIManager::BackButton(const std::string& target) {

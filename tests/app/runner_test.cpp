@@ -264,6 +264,33 @@ TEST_F(GameFixture, InTheBackgroundFramesPassWithoutGameTimeAndInputIsRefused) {
     EXPECT_NEAR(Dump()["time"].get<double>(), 1.5, 1e-6);
 }
 
+TEST_F(GameFixture, KeyAndGamepadLinesNameTheProblemAndWaitForTheForeground) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    for (Case c :
+         {Case{"hold left", "wrong arguments for 'hold'"}, Case{"hold left soon", "hold: expects a number"},
+          Case{"hold left 0", "hold: expects a number"}, Case{"hold shift+hyper 1", "unknown key 'hyper'"},
+          Case{"hold left+ 1", "unknown key ''"}, Case{"pad x", "pad: expects a button"},
+          Case{"pad a b", "pad: expects a button"}, Case{"pad stick 1", "pad: expects 'stick X Y'"},
+          Case{"pad stick 2 0", "pad: expects 'stick X Y'"}, Case{"pad stick 0 nan", "pad: expects"}}) {
+        auto r = runner->RunLine(c.line);
+        EXPECT_EQ(r.status, ScriptRunner::Status::Error) << c.line;
+        EXPECT_NE(r.message.find(c.says), std::string::npos) << c.line << " -> " << r.message;
+    }
+    Run("pause");
+    for (const char* line : {"hold left 1", "pad a", "pad stick 0 0"}) {
+        auto r = runner->RunLine(line);
+        EXPECT_NE(r.message.find("the game is in the background"), std::string::npos)
+            << line << " -> " << r.message;
+    }
+    Run("resume");
+    // --help names them beside the others.
+    for (const char* line : {"hold NAME[+NAME...] SECONDS", "pad a|b|start", "pad stick X Y", "Start pauses"})
+        EXPECT_NE(UsageText().find(line), std::string::npos) << line;
+}
+
 // The tutorial game runs from the first start's intro until its last button; a script sees it.
 TEST_F(GameFixture, DumpTellsWhetherTheTutorialGameRuns) {
     EXPECT_EQ(Dump()["tutorial"], false) << "the intro is up";

@@ -1,9 +1,10 @@
 // A new player's first game: the scripted board, the one shot into the marked cells and their
-// glow, a miss that shrinks away, the skip button, and the final button that ends the tutorial for good.
-// Driven through the real scene and the runner's own pointer commands.
+// glow, a miss that shrinks away, the skip button, and the final button that ends the tutorial for
+// good. Driven through the real scene and the runner's own pointer, key and gamepad commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "board_fixture.h"
@@ -182,6 +183,27 @@ TEST_F(Tutorial, AfterAMissTheLauncherOffersTheSame2AndTheNextShotCounts) {
     EXPECT_EQ(Board(), TutorialBoard("8 2 16 32 64"));
 
     Run("shoot 100");  // into cell 26, under the 2
+    ASSERT_TRUE(StepUntil([&] { return PanelsShown(); }));
+    EXPECT_EQ(Board(), TutorialBoard("8 4 16 32 64"));
+}
+
+TEST_F(Tutorial, KeysAimFromTheHintAndTheTutorialJudgesTheirShotsAsItJudgesADrag) {
+    Shooter* shooter = Shooter::Instance;
+    Run("frames 1");
+    const float hint = std::atan2(shooter->direction.y, shooter->direction.x) * 57.29578f;
+    Run("key left");
+    EXPECT_FALSE(Shown(gm->touchImage)) << "the keys take the aim over from the hint";
+    EXPECT_NEAR(shooter->degree, hint + 1, 1e-2);
+    Run("pad start");
+    EXPECT_EQ(gm->m_State, GameState::FIRSTSHOOT) << "the tutorial has no pause";
+
+    Run("hold right 5\nhold left 1\nkey space");  // 80 degrees: to the right of the marked cells
+    ASSERT_TRUE(StepUntil([&] { return gm->m_State == GameState::FIRSTSHOOT; }));
+    Run("wait 0.6");
+    EXPECT_EQ(Board(), TutorialBoard("8 2 16 32 64")) << "the miss is taken back";
+    EXPECT_TRUE(Shown(gm->touchImage));
+
+    Run("hold right 5\nhold left 1.333\npad a");  // 100 degrees: into cell 26, under the 2
     ASSERT_TRUE(StepUntil([&] { return PanelsShown(); }));
     EXPECT_EQ(Board(), TutorialBoard("8 4 16 32 64"));
 }

@@ -1,5 +1,6 @@
 // The launcher: the aim rules, the swept path with its bounces and landing cell, the dotted line,
-// the landing preview's ghost, the release, and the shot numbers.
+// the landing preview's ghost, the release, aiming and launching with keys and a gamepad, and the
+// shot numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "ui/ui_manager.h"
 
 using namespace numivo;
 using numivo::testing::BoardFixture;
@@ -47,6 +49,11 @@ protected:
         for (MapPoint* p : gm->m_Map->mapPoints)
             if (p && p->Previewing()) out.push_back(p);
         return out;
+    }
+    // Blocks on the board once it has settled.
+    std::size_t BlocksAfterSettling() {
+        Settle();
+        return gm->BoardHexagons().size();
     }
     Shooter* shooter = nullptr;
 };
@@ -243,4 +250,114 @@ TEST_F(Launcher, KeyRDrawsNewNumbersEvenDuringAFlight) {
     for (int i = 0; i < 20 && shooter->nextNum == before && shooter->currentNum == 0; ++i) Run("key r");
     EXPECT_EQ(gm->m_State, GameState::CHECK);
     EXPECT_TRUE(shooter->nextNum != before || shooter->currentNum != 0);
+}
+
+// ---- keys and the gamepad ------------------------------------------------------------------------
+
+TEST_F(Launcher, KeysAndTheStickTurnTheAimShiftSlowlyAndStopInsideTheLimits) {
+    struct Case {
+        const char* line;
+        double degrees;  // from straight up
+    };
+    for (Case c : {Case{"hold left 0.5", 120}, Case{"hold right 0.5", 60}, Case{"key left", 91},
+                   Case{"hold shift+left 0.5", 96}, Case{"hold right+shift 1", 78},
+                   Case{"hold left+right 0.5", 90}, Case{"hold left 5", 159.9}, Case{"hold right 5", 20.1},
+                   // the stick: its rim turns as fast as a key, a half push a quarter as fast
+                   Case{"pad stick -1 0\nwait 0.5\npad stick 0 0", 121},
+                   Case{"pad stick 0.625 0\nwait 1\npad stick 0 0", 74.75},
+                   Case{"pad stick 0.2 0\nwait 1\npad stick 0 1\nwait 1\npad stick 0 0", 90},
+                   Case{"pad stick -1 0\nwait 5\npad stick 0 0", 159.9}}) {
+        Aim(90);
+        Run(c.line);
+        EXPECT_NEAR(shooter->degree, c.degrees, 1e-2) << c.line;
+        EXPECT_TRUE(shooter->canShoot) << c.line;
+        EXPECT_FALSE(shooter->dotPoints.empty()) << c.line << ": the line shows as a drag shows it";
+        EXPECT_TRUE(shooter->dots[1]->gameObject()->activeSelf()) << c.line;
+        EXPECT_EQ(gm->m_State, GameState::SHOOT) << c.line << ": turning launches nothing";
+    }
+}
+
+TEST_F(Launcher, ALaunchKeyFiresExactlyOneShotAlongTheKeysAim) {
+    for (const char* launch : {"key space", "key enter", "pad a", "hold space 3", "hold return+space 1"}) {
+        std::size_t before = BlocksAfterSettling();
+        Aim(90);
+        Run("hold left 0.2");
+        EXPECT_NEAR(shooter->degree, 102, 1e-2);
+        MapPoint* aimedAt = shooter->currentMapPoint;
+        Run(launch);
+        EXPECT_TRUE(shooter->dotPoints.empty()) << launch << ": the line goes with the shot";
+        EXPECT_EQ(BlocksAfterSettling(), before + 1) << launch;
+        EXPECT_NE(aimedAt->m_Hexagon, nullptr) << launch << ": the block came to the cell the line showed";
+    }
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Shoot"), 5);
+}
+
+TEST_F(Launcher, KeysLeaveTheAimAloneWhileTheBoardSettlesAFingerIsDownOrAScreenIsOver) {
+    // While the board settles.
+    Aim(90);
+    Run("key space");
+    ASSERT_EQ(gm->m_State, GameState::CHECK);
+    float aim = shooter->degree;
+    Run("key space\nhold left 0.1\npad a");
+    EXPECT_FLOAT_EQ(shooter->degree, aim);
+    EXPECT_TRUE(shooter->dotPoints.empty());
+    EXPECT_EQ(BlocksAfterSettling(), 1u);
+
+    // While a finger rests on a button of the game screen.
+    GameObject* button = app->engine().CreateObject("Button", gm->gameUITran);
+    button->transform().SetSizeDelta({300, 300});
+    button->AddComponent<Image>();
+    Run("down 540 960\nkey space\nhold left 0.1");
+    EXPECT_FLOAT_EQ(shooter->degree, aim);
+    Run("up");
+    app->engine().Destroy(button);
+
+    // While a screen is over the game, in the middle of a keys' aim.
+    UIManager* ui = UIManager::Instance;
+    Run("hold left 0.1");
+    ASSERT_FLOAT_EQ(shooter->degree, aim + 6);
+    UIExtension::ActivateUI(ui->settingUI);
+    Run("hold left 0.1\nkey space\npad a\nframes 1");
+    EXPECT_FLOAT_EQ(shooter->degree, aim + 6);
+    EXPECT_EQ(gm->m_State, GameState::SHOOT);
+    UIExtension::DeactivateUI(ui->settingUI);
+    EXPECT_EQ(BlocksAfterSettling(), 1u);
+    // Behind a full-screen advertisement the game's time stands still, and so does the aim.
+    app->engine().time().timeScale = 0;
+    Run("hold left 0.1\nkey space");
+    app->engine().time().timeScale = 1;
+    EXPECT_FLOAT_EQ(shooter->degree, aim + 6);
+    EXPECT_EQ(BlocksAfterSettling(), 1u);
+}
+
+TEST_F(Launcher, TheLaunchKeyThatTapsToContinueIsNotAlsoAShot) {
+    UIManager* ui = UIManager::Instance;
+    gm->m_State = GameState::SHOOT;
+    for (const char* tap : {"key space", "pad a"}) {
+        Run("pad start");
+        ASSERT_EQ(ui->Peek(), "PauseUI");
+        Run("pad b");
+        ASSERT_EQ(ui->Peek(), "ContinueUI") << "back on the pause screen leaves the tap to continue";
+        Run(tap);
+        EXPECT_EQ(ui->Peek(), "GameUI") << tap;
+        EXPECT_EQ(gm->m_State, GameState::SHOOT) << tap;
+        EXPECT_EQ(BlocksAfterSettling(), 0u) << tap;
+    }
+    Run("key space");
+    EXPECT_EQ(BlocksAfterSettling(), 1u) << "the next press launches";
+}
+
+TEST_F(Launcher, AStickRestingInItsDeadZoneLeavesTheHintsLineAlone) {
+    gm->m_State = GameState::FIRSTSHOOT;
+    gm->touchImage->SetActive(true);
+    Run("pad stick 0.2 -0.1\nwait 0.5");
+    EXPECT_TRUE(gm->touchImage->activeSelf());
+    EXPECT_FALSE(shooter->steering);
+    Vec3 to = gm->touchTran->transform().position() - shooter->transform().position();
+    EXPECT_NEAR(std::atan2(shooter->direction.y, shooter->direction.x), std::atan2(to.y, to.x), 1e-4);
+    // Pushed past it, the stick takes the aim over from the hint's.
+    Run("pad stick 0.5 0\nframes 1\npad stick 0 0");
+    EXPECT_FALSE(gm->touchImage->activeSelf());
+    EXPECT_TRUE(shooter->steering);
+    EXPECT_LT(shooter->degree, std::atan2(to.y, to.x) * 57.29578f);
 }

@@ -1,5 +1,8 @@
-// The pointer from raw events to buttons: input phases, canvas scaling, raycasts and clicks.
+// The pointer from raw events to buttons: input phases, the gamepad's stick and buttons, canvas
+// scaling, raycasts and clicks.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -60,6 +63,45 @@ TEST(Input, HeldPointerIsStationaryOrMovedAndSecondPressIsIgnored) {
     e.SetApplicationPause(false);
     e.Step(kFrame);
     EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST(Input, TheStickIsQuietInItsDeadZoneAndRisesToOneAtTheRim) {
+    struct Case {
+        Vec2 raw, seen;
+    };
+    const float nan = std::nanf("");
+    for (Case c : {Case{{0.2f, 0}, {}}, Case{{0.17f, -0.17f}, {}}, Case{{0.25f, 0}, {}},
+                   Case{{0.625f, 0}, {0.5f, 0}}, Case{{0, -1}, {0, -1}}, Case{{-1, 0}, {-1, 0}},
+                   // the square's corner is the rim, past it is the edge, nonsense is the middle
+                   Case{{1, 1}, {0.70710678f, 0.70710678f}}, Case{{5, 0}, {1, 0}},
+                   Case{{nan, 0.9f}, {0, 0.8666667f}}, Case{{nan, nan}, {}}}) {
+        Vec2 seen = InputState::StickBeyondDeadZone(c.raw);
+        EXPECT_NEAR(seen.x, c.seen.x, 1e-5f) << c.raw.x << ", " << c.raw.y;
+        EXPECT_NEAR(seen.y, c.seen.y, 1e-5f) << c.raw.x << ", " << c.raw.y;
+    }
+}
+
+TEST(Input, TheStickKeepsItsLatestPlaceAndThePadsButtonsAreKeys) {
+    Engine e;
+    InputState& in = e.input();
+    in.QueuePadStick({0.5f, 0});
+    in.QueuePadStick({-1, 0});
+    in.QueueKeyDown(Key::PadB);
+    e.Step(kFrame);
+    EXPECT_EQ(in.padStick(), (Vec2{-1, 0})) << "only the latest report of a frame counts";
+    EXPECT_TRUE(in.GetBackKeyDown()) << "B is the back key";
+    EXPECT_TRUE(in.GetKeyDown(Key::PadB));
+    e.Step(kFrame);
+    EXPECT_EQ(in.padStick(), (Vec2{-1, 0})) << "a stick held still stays where it is";
+    EXPECT_FALSE(in.GetBackKeyDown());
+    EXPECT_TRUE(in.GetKey(Key::PadB));
+    // Losing focus lets go of the stick and the buttons.
+    e.SetApplicationPause(true);
+    e.Step(kFrame);
+    e.SetApplicationPause(false);
+    e.Step(kFrame);
+    EXPECT_EQ(in.padStick(), (Vec2{}));
+    EXPECT_FALSE(in.GetKey(Key::PadB));
 }
 
 TEST(Canvas, FitsTheWidthOrTheHeightOfTheReference) {
