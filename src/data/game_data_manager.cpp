@@ -1,6 +1,9 @@
 #include "data/game_data_manager.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 
 #include "data/stored_record.h"
 #include "platform/engine.h"
@@ -184,10 +187,22 @@ void GameDataManager::SaveRateCount() {
     if (rateCount == 4) SaveRate();
 }
 
+namespace {
+
+// A balance stops at the ends of its range: a gift too large to hold leaves the most it can hold,
+// never a wrapped-around debt.
+void AddWithoutWrapping(ZqDataEncrypt& balance, std::int32_t change) {
+    const std::int64_t sum = static_cast<std::int64_t>(balance.GetInt()) + change;
+    balance.SetInt(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+}
+
+}  // namespace
+
 void GameDataManager::AddItem(std::int32_t hammer, std::int32_t changer, std::int32_t coin) {
-    gameData.hammer.AddInt(hammer);
-    gameData.changer.AddInt(changer);
-    gameData.coin.AddInt(coin);
+    AddWithoutWrapping(gameData.hammer, hammer);
+    AddWithoutWrapping(gameData.changer, changer);
+    AddWithoutWrapping(gameData.coin, coin);
     SaveGameData();
 }
 

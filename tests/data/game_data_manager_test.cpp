@@ -3,6 +3,8 @@
 // the game with its defaults while keeping the original text under the backup key.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <array>
 #include <string>
 #include <variant>
@@ -79,7 +81,11 @@ TEST(GameDataManager, AddItemIsStoredAtOnceAndSurvivesARestart) {
         {0, -1, 0, {0, 100, 2, 1}},     // a number changer used
         {0, 0, 10, {0, 110, 2, 2}},     // a coin block merged
         {3, 0, -300, {0, -200, 5, 2}},  // no floor: callers check balances first
-        {0, 0, -150, {0, -50, 2, 2}},  {0, 0, 0, kNewPlayer},
+        {0, 0, -150, {0, -50, 2, 2}},
+        {0, 0, 0, kNewPlayer},
+        // A gift too large to hold leaves the most a balance holds, never a wrapped-around debt.
+        {0, 0, INT32_MAX, {0, INT32_MAX, 2, 2}},
+        {INT32_MAX, INT32_MIN, 0, {0, 100, INT32_MAX, INT32_MIN + 2}},
     };
     for (const Case& c : cases) {
         DataWorld w;
