@@ -19,7 +19,7 @@ using namespace instruments;
 using synth::Samples;
 using synth::Wave;
 
-constexpr float kBeat = kGameMusicBeatSeconds;
+constexpr float kBeat = static_cast<float>(kGameMusicBeatSamples) / synth::kSampleRate;
 constexpr float kBar = 4 * kBeat;
 constexpr int kBars = kGameMusicSections * kGameMusicBarsPerSection;
 
@@ -48,17 +48,17 @@ enum class Lead { Pluck, Flute };
 
 struct Section {
     std::array<Chord, kGameMusicBarsPerSection> chords;  // a bar each
-    std::span<const Note> tune;
-    Lead lead;
-    float leadGain;
-    float sparkle;     // a bell over each tune note at this gain (0: none)
-    int arpeggioFrom;  // the bar from which a bell arpeggio runs over the chords (8: none)
-    float padGain;
-    std::span<const BassStep> bass;
-    std::span<const float> kicks;   // beats of every bar
-    std::span<const float> snares;  // beats of every bar
-    std::span<const float> fill;    // the snare's beats in the last bar, leading on (empty: as the others)
-    float shaker[2];                // gains on the beat and off it
+    std::span<const Note> tune{};
+    Lead lead = Lead::Pluck;
+    float leadGain = 0.22f;
+    float sparkle = 0;                            // a bell over each tune note at this gain (0: none)
+    int arpeggioFrom = kGameMusicBarsPerSection;  // the bar from which a bell arpeggio runs (8: none)
+    float padGain = 0.09f;
+    std::span<const BassStep> bass{};
+    std::span<const float> kicks{};   // beats of every bar
+    std::span<const float> snares{};  // beats of every bar
+    std::span<const float> fill{};    // the snare's beats in the last bar, leading on (empty: as the others)
+    std::array<float, 2> shaker{0.04f, 0.07f};  // gains on the beat and off it
 };
 
 // ---- the tunes --------------------------------------------------------------------------------
@@ -130,43 +130,32 @@ constexpr float kFillIntoA[] = {1, 2, 2.5f, 3, 3.5f};
 constexpr std::array<Chord, kGameMusicBarsPerSection> kVerse{kC, kAm, kF, kG, kC, kAm, kF, kG};
 
 const Section kSections[kGameMusicSections] = {
-    {kVerse, kTuneA, Lead::Pluck, 0.22f, 0, 8, 0.09f, kBassA, kOnOneAndThree, {}, {}, {0.04f, 0.07f}},
-    {kVerse,
-     kTuneA2,
-     Lead::Pluck,
-     0.22f,
-     0,
-     4,
-     0.09f,
-     kBassA2,
-     kOnOneAndThree,
-     kOnTwoAndFour,
-     {},
-     {0.04f, 0.07f}},
-    {{kF, kG, kEm, kAm, kDm, kEm, kF, kG},
-     kTuneB,
-     Lead::Flute,
-     0.16f,
-     0,
-     8,
-     0.12f,
-     kBassB,
-     kOnOne,
-     kOnThree,
-     kFillIntoA,
-     {0.03f, 0.05f}},
-    {kVerse,
-     kTuneA3,
-     Lead::Pluck,
-     0.22f,
-     0.05f,
-     0,
-     0.1f,
-     kBassA3,
-     kDriving,
-     kOnTwoAndFour,
-     {},
-     {0.05f, 0.08f}},
+    {.chords = kVerse, .tune = kTuneA, .bass = kBassA, .kicks = kOnOneAndThree},
+    {.chords = kVerse,
+     .tune = kTuneA2,
+     .arpeggioFrom = 4,
+     .bass = kBassA2,
+     .kicks = kOnOneAndThree,
+     .snares = kOnTwoAndFour},
+    {.chords = {kF, kG, kEm, kAm, kDm, kEm, kF, kG},
+     .tune = kTuneB,
+     .lead = Lead::Flute,
+     .leadGain = 0.16f,
+     .padGain = 0.12f,
+     .bass = kBassB,
+     .kicks = kOnOne,
+     .snares = kOnThree,
+     .fill = kFillIntoA,
+     .shaker = {0.03f, 0.05f}},
+    {.chords = kVerse,
+     .tune = kTuneA3,
+     .sparkle = 0.05f,
+     .arpeggioFrom = 0,
+     .padGain = 0.1f,
+     .bass = kBassA3,
+     .kicks = kDriving,
+     .snares = kOnTwoAndFour,
+     .shaker = {0.05f, 0.08f}},
 };
 
 // ---- the players ------------------------------------------------------------------------------
@@ -237,7 +226,7 @@ float BellAbove(float note) {
 class Composer {
 public:
     Samples Compose() {
-        loop_.assign(synth::SampleCount(kBars * kBar), 0.0f);
+        loop_.assign(static_cast<std::size_t>(kBars) * 4 * kGameMusicBeatSamples, 0.0f);
         for (int s = 0; s < kGameMusicSections; ++s) Play(kSections[s], s * kGameMusicBarsPerSection);
         synth::RemoveDc(loop_);
         synth::Normalize(loop_, 0.4f);
@@ -245,7 +234,10 @@ public:
     }
 
 private:
-    static float At(int bar, float beats) { return static_cast<float>(bar) * kBar + beats * kBeat; }
+    // Seconds from the start of the track; a whole number of samples for every half beat.
+    static float At(int bar, float beats) {
+        return static_cast<float>((bar * 4.0 + beats) * kGameMusicBeatSamples / synth::kSampleRate);
+    }
 
     void Play(const Section& section, int firstBar) {
         for (int b = 0; b < kGameMusicBarsPerSection; ++b) {

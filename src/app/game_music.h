@@ -12,7 +12,9 @@ namespace numivo {
 
 inline constexpr int kGameMusicSections = 4;
 inline constexpr int kGameMusicBarsPerSection = 8;
-inline constexpr float kGameMusicBeatSeconds = 0.46875f;  // 128 beats a minute
+// 128 beats a minute, near enough for a whole number of samples in every half beat, so that every
+// bar and every eighth note of it starts on a sample.
+inline constexpr int kGameMusicBeatSamples = 20670;
 
 // The whole track, mono at synth::kSampleRate, its peak 0.4 (it sits under the effects), no DC.
 synth::Samples ComposeGameMusic();
