@@ -48,7 +48,7 @@ enum class Lead { Pluck, Flute };
 
 struct Section {
     std::array<Chord, kGameMusicBarsPerSection> chords;  // a bar each
-    std::span<const Note> tune{};
+    std::array<std::span<const Note>, 2> tune{};  // a phrase and its answer, or the whole tune and none
     Lead lead = Lead::Pluck;
     float leadGain = 0.22f;
     float sparkle = 0;                            // a bell over each tune note at this gain (0: none)
@@ -64,11 +64,13 @@ struct Section {
 // ---- the tunes --------------------------------------------------------------------------------
 
 // A: a phrase and its answer, four bars each.
-constexpr Note kTuneA[] = {
+constexpr Note kPhraseA[] = {
     {0, E5, 2},  {2, G5, 2},  {4, A5, 1},  {5, G5, 1},  {6, E5, 2},   // C
     {8, C5, 2},  {10, E5, 2}, {12, D5, 2}, {14, C5, 2},               // Am
     {16, A4, 2}, {18, C5, 2}, {20, D5, 1}, {21, C5, 1}, {22, A4, 2},  // F
     {24, G4, 3}, {27, A4, 1}, {28, C5, 2}, {30, D5, 2},               // G
+};
+constexpr Note kAnswerA[] = {
     {32, E5, 2}, {34, G5, 2}, {36, C6, 2}, {38, A5, 2},               // C
     {40, G5, 2}, {42, E5, 2}, {44, A5, 1}, {45, G5, 1}, {46, E5, 2},  // Am
     {48, D5, 2}, {50, E5, 1}, {51, D5, 1}, {52, C5, 2}, {54, A4, 2},  // F
@@ -99,12 +101,8 @@ constexpr Note kTuneB[] = {
     {56, D6, 4}, {60, B5, 2}, {62, G5, 2},               // G, back to the tune
 };
 
-// A'': the tune's phrase again, and a new answer that climbs to the top before it leads home.
-constexpr Note kTuneA3[] = {
-    {0, E5, 2},  {2, G5, 2},  {4, A5, 1},  {5, G5, 1},  {6, E5, 2},   // C
-    {8, C5, 2},  {10, E5, 2}, {12, D5, 2}, {14, C5, 2},               // Am
-    {16, A4, 2}, {18, C5, 2}, {20, D5, 1}, {21, C5, 1}, {22, A4, 2},  // F
-    {24, G4, 3}, {27, A4, 1}, {28, C5, 2}, {30, D5, 2},               // G
+// A'': A's phrase again (kPhraseA), and a new answer that climbs to the top before it leads home.
+constexpr Note kAnswerA3[] = {
     {32, G5, 2}, {34, C6, 2}, {36, E6, 2}, {38, D6, 2},               // C
     {40, C6, 2}, {42, A5, 2}, {44, C6, 1}, {45, A5, 1}, {46, E5, 2},  // Am
     {48, F5, 2}, {50, A5, 2}, {52, G5, 2}, {54, E5, 2},               // F
@@ -116,7 +114,7 @@ constexpr Note kTuneA3[] = {
 constexpr BassStep kBassA[] = {{0, 0, 0.9f, 0.32f}, {1.5f, 0, 0.6f, 0.22f}, {3, 12, 0.6f, 0.2f}};
 constexpr BassStep kBassA2[] = {
     {0, 0, 0.9f, 0.32f}, {1.5f, 0, 0.45f, 0.2f}, {2.5f, 7, 0.45f, 0.17f}, {3, 12, 0.6f, 0.2f}};
-constexpr BassStep kBassB[] = {{0, 0, 1.6f, 0.34f}, {3, 7, 0.8f, 0.18f}};
+constexpr BassStep kBassB[] = {{0, 0, 1.2f, 0.34f}, {3, 7, 0.8f, 0.18f}};
 constexpr BassStep kBassA3[] = {{0, 0, 0.5f, 0.32f},   {1, 12, 0.4f, 0.19f}, {1.5f, 0, 0.4f, 0.22f},
                                 {2.5f, 0, 0.4f, 0.2f}, {3, 12, 0.4f, 0.19f}, {3.5f, 7, 0.4f, 0.17f}};
 
@@ -130,15 +128,15 @@ constexpr float kFillIntoA[] = {1, 2, 2.5f, 3, 3.5f};
 constexpr std::array<Chord, kGameMusicBarsPerSection> kVerse{kC, kAm, kF, kG, kC, kAm, kF, kG};
 
 const Section kSections[kGameMusicSections] = {
-    {.chords = kVerse, .tune = kTuneA, .bass = kBassA, .kicks = kOnOneAndThree},
+    {.chords = kVerse, .tune = {kPhraseA, kAnswerA}, .bass = kBassA, .kicks = kOnOneAndThree},
     {.chords = kVerse,
-     .tune = kTuneA2,
+     .tune = {kTuneA2},
      .arpeggioFrom = 4,
      .bass = kBassA2,
      .kicks = kOnOneAndThree,
      .snares = kOnTwoAndFour},
     {.chords = {kF, kG, kEm, kAm, kDm, kEm, kF, kG},
-     .tune = kTuneB,
+     .tune = {kTuneB},
      .lead = Lead::Flute,
      .leadGain = 0.16f,
      .padGain = 0.12f,
@@ -148,7 +146,7 @@ const Section kSections[kGameMusicSections] = {
      .fill = kFillIntoA,
      .shaker = {0.03f, 0.05f}},
     {.chords = kVerse,
-     .tune = kTuneA3,
+     .tune = {kPhraseA, kAnswerA3},
      .sparkle = 0.05f,
      .arpeggioFrom = 0,
      .padGain = 0.1f,
@@ -164,9 +162,10 @@ const Section kSections[kGameMusicSections] = {
 Samples PadChord(const float (&notes)[3], float seconds) {
     Samples s(synth::SampleCount(seconds), 0.0f);
     for (float n : notes) {
-        synth::MixInto(s, synth::Tone(Wave::Sine, Hz(n), seconds), 0);
+        synth::MixInto(s, synth::Tone(Wave::Sine, Hz(n), seconds), 0, 1.25f);
         synth::MixInto(s, synth::Tone(Wave::Sine, Hz(n) * 1.004f, seconds), 0, 0.6f);  // a slow beat
-        synth::MixInto(s, synth::Tone(Wave::Triangle, Hz(n), seconds), 0, 0.25f);
+        // A touch of the third harmonic, the colour a triangle would give it under the filter.
+        synth::MixInto(s, synth::Tone(Wave::Sine, Hz(n) * 3, seconds), 0, 0.028f);
     }
     synth::LowPass(s, 1400);
     synth::ApplyAdsr(s, {0.3f, 0.4f, 0.75f, 0.6f});
@@ -175,7 +174,7 @@ Samples PadChord(const float (&notes)[3], float seconds) {
 
 // The bass: a plucked string of each pitch, left to ring for the longest note the bass plays, and
 // each note its beginning, damped by the player's hand at its length rather than cut.
-constexpr float kLongestBass = 1.6f;
+constexpr float kLongestBass = 1.2f;
 Samples BassString(float note) {
     Samples s = synth::Tone(Wave::Triangle, Hz(note), kLongestBass);
     synth::MixInto(s, synth::Tone(Wave::Sine, Hz(note), kLongestBass), 0, 0.8f);
@@ -187,13 +186,6 @@ Samples Damped(const Samples& string, float seconds) {
     Samples s(string.begin(), string.begin() + static_cast<std::ptrdiff_t>(
                                                    std::min(string.size(), synth::SampleCount(seconds))));
     synth::FadeOut(s, 0.05f);
-    return s;
-}
-
-// The plucked lead, with a faint bell an octave up that gives it an edge.
-Samples PluckedNote(float note, float seconds) {
-    Samples s = Pluck(note, 0.12f + 0.1f * seconds);
-    synth::MixInto(s, Bell(note + 12, 0.08f), 0, 0.12f);
     return s;
 }
 
@@ -250,14 +242,16 @@ private:
             if (b >= section.arpeggioFrom) Arpeggio(chord, bar);
             Drums(section, bar, b == kGameMusicBarsPerSection - 1);
         }
-        for (const Note& n : section.tune) {
-            float at = At(firstBar, static_cast<float>(n.eighth) / 2);
-            float seconds = static_cast<float>(n.eighths) * kBeat / 2;
-            synth::MixIntoLoop(loop_, LeadNote(section.lead, n.note, n.eighths, seconds), at,
-                               section.leadGain);
-            if (section.sparkle > 0)
-                synth::MixIntoLoop(loop_, BellNote(BellAbove(n.note)), at, section.sparkle);
-        }
+        for (std::span<const Note> part : section.tune)
+            for (const Note& n : part) Sing(section, firstBar, n);
+    }
+
+    // One note of a section's tune, with its bell above when the section has one.
+    void Sing(const Section& section, int firstBar, const Note& n) {
+        float at = At(firstBar, static_cast<float>(n.eighth) / 2);
+        float seconds = static_cast<float>(n.eighths) * kBeat / 2;
+        synth::MixIntoLoop(loop_, LeadNote(section.lead, n.note, n.eighths, seconds), at, section.leadGain);
+        if (section.sparkle > 0) synth::MixIntoLoop(loop_, BellNote(BellAbove(n.note)), at, section.sparkle);
     }
 
     // Up and down the chord an octave above the pad, an eighth a note.
@@ -303,7 +297,15 @@ private:
     }
     const Samples& LeadNote(Lead lead, float note, int eighths, float seconds) {
         Samples& s = leads_[{lead, note, eighths}];
-        if (s.empty()) s = lead == Lead::Flute ? Flute(note, seconds) : PluckedNote(note, seconds);
+        if (s.empty() && lead == Lead::Flute) s = Flute(note, seconds);
+        if (s.empty()) {
+            // A pluck, with a faint bell an octave up that gives it an edge (the same bell whatever
+            // the length).
+            s = Pluck(note, 0.12f + 0.1f * seconds);
+            Samples& bell = edges_[note];
+            if (bell.empty()) bell = Bell(note + 12, 0.08f);
+            synth::MixInto(s, bell, 0, 0.12f);
+        }
         return s;
     }
     const Samples& BellNote(float note) {
@@ -323,7 +325,7 @@ private:
     std::map<float, Samples> strings_;
     std::map<std::pair<float, float>, Samples> basses_;
     std::map<std::tuple<Lead, float, int>, Samples> leads_;
-    std::map<float, Samples> bells_;
+    std::map<float, Samples> bells_, edges_;
     std::array<Samples, 8> shakers_;
     Samples kick_, snare_;
 };
