@@ -8,20 +8,20 @@ float Hz(float note) {
     return synth::NoteHz(note);
 }
 
-float RingLength(float ring) {
-    return 6.5f * ring;
+float RingLength(float ring, float rings) {
+    return rings * ring;
 }
 
-Samples Pluck(float note, float ring) {
-    Samples s = synth::Fm(Hz(note), 1.0f, 1.6f, 0.05f, RingLength(ring));
+Samples Pluck(float note, float ring, float rings) {
+    Samples s = synth::Fm(Hz(note), 1.0f, 1.6f, 0.05f, RingLength(ring, rings));
     synth::ApplyDecay(s, 0.002f, ring);
     return s;
 }
 
-Samples Bell(float note, float ring) {
-    Samples s = synth::Tone(Wave::Sine, Hz(note), RingLength(ring));
+Samples Bell(float note, float ring, float rings) {
+    Samples s = synth::Tone(Wave::Sine, Hz(note), RingLength(ring, rings));
     synth::ApplyDecay(s, 0.001f, ring);
-    Samples partial = synth::Fm(Hz(note), 3.5f, 1.2f, 0.1f, RingLength(ring * 0.35f));
+    Samples partial = synth::Fm(Hz(note), 3.5f, 1.2f, 0.1f, RingLength(ring * 0.35f, rings));
     synth::ApplyDecay(partial, 0.001f, ring * 0.35f);
     synth::MixInto(s, partial, 0, 0.45f);
     return s;

@@ -24,15 +24,19 @@ float Hz(float note);
 
 // A struck note is let ring until it is inaudible, 56 dB down after six and a half of its ring
 // times (the time it takes to fall to 1/e).
-float RingLength(float ring);
+inline constexpr float kRingsToSilence = 6.5f;
+// Inside the music a note need ring only until the rest of the mix covers it, 35 dB down after
+// four ring times; it still fades to silence at its end.
+inline constexpr float kRingsInTheMix = 4.0f;
+float RingLength(float ring, float rings = kRingsToSilence);
 
 // A warm pluck: FM with the modulator at the carrier's own frequency, bright for an instant and then
 // close to a sine, like a soft electric piano.
-Samples Pluck(float note, float ring);
+Samples Pluck(float note, float ring, float rings = kRingsToSilence);
 
 // A glassy bell: a sine with an inharmonic FM partial that dies first. Its partials reach 4.5 times
 // the note, so bells stay at C7 or below or they whistle.
-Samples Bell(float note, float ring);
+Samples Bell(float note, float ring, float rings = kRingsToSilence);
 
 // A falling sine: the body of a tap, a landing or a kick.
 Samples Thump(float fromHz, float toHz, float ring);

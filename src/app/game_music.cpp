@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -158,16 +159,14 @@ const Section kSections[kGameMusicSections] = {
 
 // ---- the players ------------------------------------------------------------------------------
 
-// A soft chord that swells in and fades out into the next one.
+// A soft chord that swells in and fades out into the next one: two sines a note, a little apart, so
+// that each note beats slowly. Pure sines under 500 Hz need no filter.
 Samples PadChord(const float (&notes)[3], float seconds) {
     Samples s(synth::SampleCount(seconds), 0.0f);
     for (float n : notes) {
         synth::MixInto(s, synth::Tone(Wave::Sine, Hz(n), seconds), 0, 1.25f);
-        synth::MixInto(s, synth::Tone(Wave::Sine, Hz(n) * 1.004f, seconds), 0, 0.6f);  // a slow beat
-        // A touch of the third harmonic, the colour a triangle would give it under the filter.
-        synth::MixInto(s, synth::Tone(Wave::Sine, Hz(n) * 3, seconds), 0, 0.028f);
+        synth::MixInto(s, synth::Tone(Wave::Sine, Hz(n) * 1.004f, seconds), 0, 0.6f);
     }
-    synth::LowPass(s, 1400);
     synth::ApplyAdsr(s, {0.3f, 0.4f, 0.75f, 0.6f});
     return s;
 }
@@ -220,8 +219,17 @@ public:
     Samples Compose() {
         loop_.assign(static_cast<std::size_t>(kBars) * 4 * kGameMusicBeatSamples, 0.0f);
         for (int s = 0; s < kGameMusicSections; ++s) Play(kSections[s], s * kGameMusicBarsPerSection);
-        synth::RemoveDc(loop_);
-        synth::Normalize(loop_, 0.4f);
+        // No DC and a peak of 0.4, in three passes over the minute rather than the four that
+        // RemoveDc and Normalize take.
+        const float mean = synth::Mean(loop_);
+        float* x = loop_.data();
+        const std::size_t n = loop_.size();
+        float peak = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            x[i] -= mean;
+            peak = std::max(peak, std::fabs(x[i]));
+        }
+        if (peak > 0) synth::Gain(loop_, 0.4f / peak);
         return std::move(loop_);
     }
 
@@ -296,21 +304,23 @@ private:
         return s;
     }
     const Samples& LeadNote(Lead lead, float note, int eighths, float seconds) {
+        // A flute holds its note as long as it is written; a pluck is struck and rings, a little
+        // longer for a note of a beat or more than for an eighth.
+        if (lead == Lead::Pluck) eighths = std::min(eighths, 2);
         Samples& s = leads_[{lead, note, eighths}];
         if (s.empty() && lead == Lead::Flute) s = Flute(note, seconds);
         if (s.empty()) {
-            // A pluck, with a faint bell an octave up that gives it an edge (the same bell whatever
-            // the length).
-            s = Pluck(note, 0.12f + 0.1f * seconds);
+            // With a faint bell an octave up that gives it an edge.
+            s = Pluck(note, 0.12f + 0.1f * std::min(seconds, kBeat), kRingsInTheMix);
             Samples& bell = edges_[note];
-            if (bell.empty()) bell = Bell(note + 12, 0.08f);
+            if (bell.empty()) bell = Bell(note + 12, 0.08f, kRingsInTheMix);
             synth::MixInto(s, bell, 0, 0.12f);
         }
         return s;
     }
     const Samples& BellNote(float note) {
         Samples& s = bells_[note];
-        if (s.empty()) s = Bell(note, 0.1f);
+        if (s.empty()) s = Bell(note, 0.1f, kRingsInTheMix);
         return s;
     }
     // A handful of shaker strokes in turn: each differs a little from the last, as a hand's do.
