@@ -306,11 +306,12 @@ Samples Fm(float carrierHz, float ratio, float indexStart, float indexEnd, float
     }
     Ramp index(std::fabs(indexStart) / kTwoPi, std::fabs(indexEnd) / kTwoPi, n, true);
     double pc = 0;
+    const double step = carrier / rate;  // under half a cycle (CheckedHz)
     SineRotor modulation(modulator / rate);
     for (std::size_t i = 0; i < n; ++i) {
         out[i] = SinCycles(pc + index.value() * modulation.sin());
-        pc += carrier / rate;
-        pc = Wrap(pc);
+        pc += step;
+        if (pc >= 1) pc -= 1;  // what Wrap gives for 0..1.5, without its conversions in the loop's chain
         modulation.Next();
         index.Next();
     }
