@@ -1,17 +1,20 @@
-// The game's sounds, synthesised (see game_sounds.h). They share a few instruments: a warm pluck
-// for the merges and the buttons, a glassy bell for coins and rewards, noise shaped into whooshes
-// and taps. Merges and combos climb the C major pentatonic scale, so a bigger combo is a longer,
-// higher run that always sounds in tune with the music, which is in C too.
+// The game's sounds, synthesised (see game_sounds.h). They share a few instruments
+// (game_instruments.h): a warm pluck for the merges and the buttons, a glassy bell for coins and
+// rewards, noise shaped into whooshes and taps. Merges and combos climb the C major pentatonic
+// scale, so a bigger merge is a higher pair of notes and a bigger combo a longer, higher run, always
+// in tune with the music (game_music.h), which is in C too.
 #include "app/game_sounds.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <map>
 #include <string>
 #include <utility>
 
+#include "app/game_instruments.h"
+#include "app/game_music.h"
 #include "platform/log.h"
 #include "platform/synth.h"
 
@@ -19,60 +22,9 @@ namespace numivo {
 
 namespace {
 
+using namespace instruments;
 using synth::Samples;
 using synth::Wave;
-
-float Hz(float note) {
-    return synth::NoteHz(note);
-}
-
-// MIDI note numbers of the scale the game plays in.
-constexpr float C4 = 60, D4 = 62, E4 = 64, F4 = 65, G4 = 67, A4 = 69, B4 = 71;
-constexpr float C5 = 72, D5 = 74, E5 = 76, G5 = 79, A5 = 81, C6 = 84, D6 = 86, E6 = 88, G6 = 91, A6 = 93,
-                C7 = 96;
-
-// ---- instruments ------------------------------------------------------------------------------
-
-// A struck note is let ring until it is inaudible, 56 dB down after six and a half of its ring
-// times (the time it takes to fall to 1/e), so that no note is cut off with a click.
-float RingLength(float ring) {
-    return 6.5f * ring;
-}
-
-// A warm pluck: FM with the modulator at the carrier's own frequency, bright for an instant and then
-// close to a sine, like a soft electric piano.
-Samples Pluck(float note, float ring) {
-    Samples s = synth::Fm(Hz(note), 1.0f, 1.6f, 0.05f, RingLength(ring));
-    synth::ApplyDecay(s, 0.002f, ring);
-    return s;
-}
-
-// A glassy bell: a sine with an inharmonic FM partial that dies first. Its partials reach 4.5 times
-// the note, so bells stay at C7 or below or they whistle.
-Samples Bell(float note, float ring) {
-    Samples s = synth::Tone(Wave::Sine, Hz(note), RingLength(ring));
-    synth::ApplyDecay(s, 0.001f, ring);
-    Samples partial = synth::Fm(Hz(note), 3.5f, 1.2f, 0.1f, RingLength(ring * 0.35f));
-    synth::ApplyDecay(partial, 0.001f, ring * 0.35f);
-    synth::MixInto(s, partial, 0, 0.45f);
-    return s;
-}
-
-// A falling sine: the body of a tap, a landing or a kick.
-Samples Thump(float fromHz, float toHz, float ring) {
-    Samples s = synth::Sweep(Wave::Sine, fromHz, toHz, RingLength(ring));
-    synth::ApplyDecay(s, 0.001f, ring);
-    return s;
-}
-
-// A burst of noise between two frequencies.
-Samples Hiss(float lowHz, float highHz, float ring, std::uint32_t seed) {
-    Samples s = synth::Noise(RingLength(ring), seed);
-    synth::HighPass(s, lowHz);
-    synth::LowPass(s, highHz);
-    synth::ApplyDecay(s, 0.0005f, ring);
-    return s;
-}
 
 // Notes one after another, `step` seconds apart, each from `make`.
 template <class Make>
@@ -112,11 +64,18 @@ Samples Block() {
     return s;
 }
 
-// Two blocks become one: a pluck and the fifth above it.
-Samples Merge() {
+// Two blocks become one: a pluck and the note three steps of the scale above it, a step higher for
+// every tier of the merged number. From C5 and G5 for a 4 up to E6 and C7, where the run stops: any
+// higher and it would whistle.
+constexpr float kMergeScale[kMergeTiers + 3] = {C5, D5, E5, G5, A5, C6, D6, E6, G6, A6, C7};
+Samples Merge(int tier) {
     Samples s;
-    Run(s, 0, 0.06f, {C5, G5}, [](float n) { return Pluck(n, 0.11f); });
+    Run(s, 0, 0.06f, {kMergeScale[tier], kMergeScale[tier + 3]}, [](float n) { return Pluck(n, 0.11f); });
     return s;
+}
+// High notes sound louder to the ear than low ones of the same level: each tier is a little softer.
+constexpr float MergePeak(int tier) {
+    return 0.6f - 0.02f * static_cast<float>(tier);
 }
 
 // A settling pass ends in a combo: a run up the scale that starts higher and goes further with
@@ -249,103 +208,6 @@ Samples ButtonExit() {
     return s;
 }
 
-// ---- music ------------------------------------------------------------------------------------
-
-// Eight bars at 120 beats a minute in C: C, Am, F, G, twice, a bell melody over a soft pad, a
-// plucked bass, a light kick and a shaker. Everything is mixed round the loop, so notes that ring
-// past the last bar carry on into the first and the track joins itself without a seam.
-constexpr float kBeat = 0.5f;  // a whole number of samples: 22050
-constexpr int kBars = 8;
-
-struct MelodyNote {
-    int eighth;  // from the start of the track
-    float note;
-    int eighths;  // how long
-};
-
-// A soft chord that swells in and fades out into the next one.
-Samples PadChord(const float (&notes)[3], float seconds) {
-    Samples s(synth::SampleCount(seconds), 0.0f);
-    for (float n : notes) {
-        synth::MixInto(s, synth::Tone(Wave::Sine, Hz(n), seconds), 0);
-        synth::MixInto(s, synth::Tone(Wave::Sine, Hz(n) * 1.004f, seconds), 0, 0.6f);  // a slow beat
-        synth::MixInto(s, synth::Tone(Wave::Triangle, Hz(n), seconds), 0, 0.25f);
-    }
-    synth::LowPass(s, 1400);
-    synth::ApplyAdsr(s, {0.3f, 0.4f, 0.75f, 0.6f});
-    return s;
-}
-
-Samples BassNote(float note, float seconds) {
-    Samples s = synth::Tone(Wave::Triangle, Hz(note), seconds);
-    synth::MixInto(s, synth::Tone(Wave::Sine, Hz(note), seconds), 0, 0.8f);
-    synth::LowPass(s, 800);
-    synth::ApplyDecay(s, 0.005f, 0.3f);
-    synth::FadeOut(s, 0.05f);  // damped by the player's hand, not cut
-    return s;
-}
-
-Samples Music() {
-    constexpr float kBar = 4 * kBeat;
-    Samples loop(synth::SampleCount(kBars * kBar), 0.0f);
-    auto at = [](float beats) { return beats * kBeat; };
-
-    // The pad and the bass of each chord's bar.
-    struct Chord {
-        float root;
-        float notes[3];
-    };
-    static constexpr Chord kChords[4] = {
-        {C4 - 12, {C4, E4, G4}}, {A4 - 24, {C4, E4, A4}}, {F4 - 24, {C4, F4, A4}}, {G4 - 24, {D4, G4, B4}}};
-    for (int c = 0; c < 4; ++c) {
-        const Chord& chord = kChords[c];
-        // Each chord's bar comes round twice, so it is made once.
-        Samples bar = PadChord(chord.notes, kBar + 0.5f);
-        synth::Gain(bar, 0.09f);
-        synth::MixInto(bar, BassNote(chord.root, 0.9f), 0, 0.32f);
-        synth::MixInto(bar, BassNote(chord.root, 0.6f), at(1.5f), 0.22f);
-        synth::MixInto(bar, BassNote(chord.root + 12, 0.6f), at(3), 0.2f);
-        for (int bar4 = c; bar4 < kBars; bar4 += 4)
-            synth::MixIntoLoop(loop, bar, static_cast<float>(bar4) * kBar);
-    }
-
-    // The tune: a phrase and its answer, four bars each.
-    static constexpr MelodyNote kTune[] = {
-        {0, E5, 2},  {2, G5, 2},  {4, A5, 1},  {5, G5, 1},  {6, E5, 2},   // C
-        {8, C5, 2},  {10, E5, 2}, {12, D5, 2}, {14, C5, 2},               // Am
-        {16, A4, 2}, {18, C5, 2}, {20, D5, 1}, {21, C5, 1}, {22, A4, 2},  // F
-        {24, G4, 3}, {27, A4, 1}, {28, C5, 2}, {30, D5, 2},               // G
-        {32, E5, 2}, {34, G5, 2}, {36, C6, 2}, {38, A5, 2},               // C
-        {40, G5, 2}, {42, E5, 2}, {44, A5, 1}, {45, G5, 1}, {46, E5, 2},  // Am
-        {48, D5, 2}, {50, E5, 1}, {51, D5, 1}, {52, C5, 2}, {54, A4, 2},  // F
-        {56, G4, 2}, {58, A4, 2}, {60, B4, 2}, {62, D5, 2},               // G, leading home
-    };
-    // The same note of the same length sounds the same each time: it is made once.
-    std::map<std::pair<float, int>, Samples> made;
-    for (const MelodyNote& m : kTune) {
-        Samples& note = made[{m.note, m.eighths}];
-        if (note.empty()) {
-            float length = static_cast<float>(m.eighths) * kBeat / 2;
-            note = Pluck(m.note, 0.12f + 0.1f * length);
-            synth::MixInto(note, Bell(m.note + 12, 0.08f), 0, 0.12f);
-        }
-        synth::MixIntoLoop(loop, note, at(static_cast<float>(m.eighth) / 2), 0.22f);
-    }
-
-    // Kick on the first and third beats, a shaker on every eighth with the off-beats leaning in.
-    Samples kick = Thump(120, 48, 0.05f);
-    for (int beat = 0; beat < kBars * 4; beat += 2)
-        synth::MixIntoLoop(loop, kick, at(static_cast<float>(beat)), 0.3f);
-    for (int eighth = 0; eighth < kBars * 8; ++eighth) {
-        Samples shake = Hiss(6000, 14000, 0.01f, 101 + static_cast<std::uint32_t>(eighth));
-        synth::MixIntoLoop(loop, shake, at(static_cast<float>(eighth) / 2), eighth % 2 ? 0.07f : 0.04f);
-    }
-
-    synth::RemoveDc(loop);
-    synth::Normalize(loop, 0.4f);  // under the effects
-    return loop;
-}
-
 // ---- the bank ---------------------------------------------------------------------------------
 
 struct Recipe {
@@ -359,7 +221,7 @@ struct Recipe {
 constexpr Recipe kRecipes[] = {
     {"Shoot", Shoot, 0.42f},
     {"Block", Block, 0.45f},
-    {"Merge", Merge, 0.6f},
+    {"Merge", [] { return Merge(0); }, MergePeak(0)},
     {"2Comb", [] { return Combo(2); }, 0.65f},
     {"3Comb", [] { return Combo(3); }, 0.68f},
     {"4Comb", [] { return Combo(4); }, 0.71f},
@@ -387,7 +249,7 @@ static_assert(InNameOrder(), "one recipe per sound name, in the same order");
 }  // namespace
 
 AudioClipPtr BuildGameSound(std::string_view name) {
-    if (name == kGameMusicName) return AudioClip::Make(std::string(name), Music());
+    if (name == kGameMusicName) return AudioClip::Make(std::string(name), ComposeGameMusic());
     for (const Recipe& r : kRecipes)
         if (r.name == name) return Finish(r.name, r.make(), r.peak);
     LogWarning("game sounds: there is no sound named \"" + std::string(name) + "\"");
@@ -398,8 +260,18 @@ GameSounds BuildGameSounds() {
     GameSounds sounds;
     sounds.effects.reserve(kGameSoundNames.size());
     for (std::string_view name : kGameSoundNames) sounds.effects.push_back(BuildGameSound(name));
+    sounds.mergeTiers.push_back(sounds.effects[2]);  // "Merge": the lowest tier is the plain merge
+    for (int tier = 1; tier < kMergeTiers; ++tier) sounds.mergeTiers.push_back(BuildMergeSound(tier));
     sounds.music = BuildGameSound(kGameMusicName);
     return sounds;
+}
+
+AudioClipPtr BuildMergeSound(int tier) {
+    if (tier < 0 || tier >= kMergeTiers) {
+        LogWarning("game sounds: there is no merge of tier " + std::to_string(tier) + "; using the nearest");
+        tier = std::clamp(tier, 0, kMergeTiers - 1);
+    }
+    return Finish("Merge", Merge(tier), MergePeak(tier));
 }
 
 }  // namespace numivo

@@ -1,8 +1,9 @@
 // The game's sound clips, made in code at start-up (nothing is loaded from files): one effect clip
-// for every sound name the game plays, each clip named by its sound name, and the looping music
-// track. The scene hands the effects to the sound manager's effect list and the music to its music
-// source. Depends on the engine's audio clips and its synthesis tools (platform/audio.h,
-// platform/synth.h).
+// for every sound name the game plays, each clip named by its sound name, the tiers of "Merge" (the
+// same sound a step higher for each doubling of the merged number), and the looping music track.
+// The scene hands the effects to the sound manager's effect list, the merge's tiers to its tiered
+// effects and the music to its music source. Depends on the engine's audio clips and its synthesis tools
+// (platform/audio.h, platform/synth.h).
 #pragma once
 
 #include <array>
@@ -23,16 +24,25 @@ inline constexpr std::array<std::string_view, 18> kGameSoundNames = {
 // The name of the music track's clip.
 inline constexpr std::string_view kGameMusicName = "Music";
 
+// "Merge" has a clip for each merged number from 4 to 512, each a step of the scale above the one
+// before; bigger numbers play the highest.
+inline constexpr int kMergeTiers = 8;
+
 struct GameSounds {
-    std::vector<AudioClipPtr> effects;  // one per name of kGameSoundNames, in that order
-    AudioClipPtr music;                 // loops seamlessly: its end runs on into its start
+    std::vector<AudioClipPtr> effects;     // one per name of kGameSoundNames, in that order
+    std::vector<AudioClipPtr> mergeTiers;  // kMergeTiers clips named "Merge", lowest (effects' own) first
+    AudioClipPtr music;                    // loops seamlessly: its end runs on into its start
 };
 
-// Makes every clip: under a tenth of a second in a release build, most of it the music.
+// Makes every clip: under a tenth of a second in a release build, most of it the music
+// (bench/sound_bench.cpp measures it).
 GameSounds BuildGameSounds();
 
 // One clip by its name (an effect's sound name or kGameMusicName); an unknown name is reported
-// and gives nullptr.
+// and gives nullptr. "Merge" is its lowest tier.
 AudioClipPtr BuildGameSound(std::string_view name);
+
+// The "Merge" clip of a tier, 0..kMergeTiers-1; a tier outside is reported and the nearest given.
+AudioClipPtr BuildMergeSound(int tier);
 
 }  // namespace numivo

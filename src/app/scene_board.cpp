@@ -160,6 +160,7 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     // The clips never change: synthesise them once per run, not once per boot.
     static const GameSounds clips = BuildGameSounds();
     sound->sfxClips = clips.effects;
+    sound->sfxTiers["Merge"] = clips.mergeTiers;
     sound->bgmSource->SetClip(clips.music);
     sound->bgmSource->SetLoop(true);
 

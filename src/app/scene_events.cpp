@@ -18,7 +18,7 @@ void ConnectGameEvents(GameManager& game, const GameEventListeners& to) {
     }
     GameEvents& e = game.events;
     SoundManager* sound = to.sound;
-    e.soundEffect.Connect([sound](const char* name) { sound->SfxPlay(name); });
+    e.soundEffect.Connect([sound](const char* name, int number) { sound->SfxPlay(name, number); });
     e.hapticPulse.Connect([] { Vibration::Pulse(); });
     e.musicPitch.Connect([sound](float pitch) { sound->BgmPitch(pitch); });
     e.musicStop.Connect([sound] { sound->BgmStop(); });

@@ -20,7 +20,9 @@ class Hexagon;
 
 struct GameEvents {
     // ---- sounds and haptics
-    Signal<const char*> soundEffect;  // a sound effect, by the game's sound names ("Merge", "Block")
+    // A sound effect, by the game's sound names ("Merge", "Block"), and the number it is about: the
+    // merged number for "Merge" (its sound rises with it), 0 for the others.
+    Signal<const char*, int> soundEffect;
     Signal<> hapticPulse;             // one pulse, felt where vibration is on and allowed
     Signal<float> musicPitch;         // 1.5 while the board is in danger, 1 otherwise
     Signal<> musicStop;               // the game is over

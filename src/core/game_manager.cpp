@@ -129,7 +129,7 @@ void GameManager::EndGame() {
     endGame = true;
     events.musicPitch.Emit(1);
     events.musicStop.Emit();
-    events.soundEffect.Emit("Game Over");
+    events.soundEffect.Emit("Game Over", 0);
     ApplyBestScoreRule();
     FindBreakLine();
     if (m_Shooter) m_Shooter->uiTouch = true;
@@ -374,7 +374,7 @@ void GameManager::CheckMove() {
     if (combo > 1) {
         CreateComboTxtEffect(comboTran, combo);
         static const char* const names[] = {"2Comb", "3Comb", "4Comb", "5Comb"};
-        events.soundEffect.Emit(names[std::min(combo, 5) - 2]);
+        events.soundEffect.Emit(names[std::min(combo, 5) - 2], 0);
     }
     combo = 0;
     if (m_Map) m_Map->SetMapCloseAndOpen(true);

@@ -22,8 +22,13 @@ constexpr float kFlightSpeed = 20;  // world units per second
 constexpr float kRiseSpeed = 8;
 
 // The board's sounds and pulses go up through the game controller's events.
-void PlaySfx(GameManager* game, const char* name) {
-    if (game) game->events.soundEffect.Emit(name);
+void PlaySfx(GameManager* game, const char* name, int number = 0) {
+    if (game) game->events.soundEffect.Emit(name, number);
+}
+
+// The number a block of `num` shows: 2 for 0, doubling with every step (held at the largest int).
+int ShownNumber(int num) {
+    return num >= 30 ? 0x7fffffff : (1 << (num + 1));
 }
 void Pulse(GameManager* game) {
     if (game) game->events.hapticPulse.Emit();
@@ -52,7 +57,7 @@ bool& Flag(Hexagon& h, MergeCheck d) {
 
 void Hexagon::SetImage(int n) {
     changeNum = num = n;
-    showNum = n >= 30 ? 0x7fffffff : (1 << (n + 1));
+    showNum = ShownNumber(n);
     if (m_TxtTmp) {
         m_TxtTmp->text = std::to_string(showNum);
         m_TxtTmp->fontSize = FontSizeForDigits(m_TxtTmp->text.size());
@@ -157,7 +162,7 @@ void Hexagon::Change() {
         gm->comboTran = gameObject();
         gm->CreateComboEffect(gameObject());
     }
-    PlaySfx(gm, "Merge");
+    PlaySfx(gm, "Merge", ShownNumber(changeNum));  // the number it becomes, shown just after
     Pulse(gm);
     gm->MapUp(gm->mergeUp);
     SetImage(changeNum);

@@ -1,5 +1,8 @@
 #include "feedback/sound_manager.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "data/game_setting_manager.h"
 #include "platform/audio.h"
 
@@ -29,19 +32,31 @@ void SoundManager::Start() {
         if (clip) sfxDic.emplace(clip->name(), clip);  // the first clip of a name wins
 }
 
-void SoundManager::SfxPlay(const std::string& name) {
+int SoundManager::Tier(int number) {
+    int tier = 0;
+    for (int n = number; n > 4; n /= 2) ++tier;
+    return tier;
+}
+
+void SoundManager::SfxPlay(const std::string& name, int number) {
     auto it = sfxDic.find(name);
     if (it == sfxDic.end() || !sfxSource) return;
+    std::shared_ptr<const AudioClip> clip = it->second;
+    if (auto tiers = sfxTiers.find(name); tiers != sfxTiers.end() && !tiers->second.empty()) {
+        const auto& clips = tiers->second;
+        std::size_t tier = std::min(static_cast<std::size_t>(Tier(number)), clips.size() - 1);
+        if (clips[tier]) clip = clips[tier];
+    }
     if (name == "Block") {
         // Blocks landing together knock once.
         if (blockSound) return;
         blockSound = true;
-        sfxSource->PlayOneShot(it->second);
+        sfxSource->PlayOneShot(clip);
         if (onPlayed) onPlayed(name);
         Invoke("DelayBlockSound", 0.1f);
         return;
     }
-    sfxSource->PlayOneShot(it->second);
+    sfxSource->PlayOneShot(clip);
     if (onPlayed) onPlayed(name);
 }
 

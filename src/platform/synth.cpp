@@ -234,6 +234,19 @@ Samples Sweep(Wave wave, float fromHz, float toHz, float seconds, const ToneOpti
         for (std::size_t k = 0; i < n; ++i, ++k) out[i] = static_cast<float>(y[k]);
         return out;
     }
+    if (wave == Wave::Triangle && from == to) {
+        // The same steps as below without the rest of them: the music's pads and basses are
+        // millions of these samples at start-up.
+        double dt = from / rate, phase = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            double t = phase + 0.25;
+            if (t >= 1) t -= 1;
+            out[i] = static_cast<float>(1 - 4 * std::fabs(t - 0.5));
+            phase += dt;
+            if (phase >= 1) phase -= 1;
+        }
+        return out;
+    }
     Ramp hz(from, to, n, options.glide == Glide::Exponential);
     double duty = std::clamp(static_cast<double>(options.duty), 0.05, 0.95);
     if (!std::isfinite(options.duty)) duty = 0.5;
@@ -293,11 +306,12 @@ Samples Fm(float carrierHz, float ratio, float indexStart, float indexEnd, float
     }
     Ramp index(std::fabs(indexStart) / kTwoPi, std::fabs(indexEnd) / kTwoPi, n, true);
     double pc = 0;
+    const double step = carrier / rate;  // under half a cycle (CheckedHz)
     SineRotor modulation(modulator / rate);
     for (std::size_t i = 0; i < n; ++i) {
         out[i] = SinCycles(pc + index.value() * modulation.sin());
-        pc += carrier / rate;
-        pc = Wrap(pc);
+        pc += step;
+        if (pc >= 1) pc -= 1;  // what Wrap gives for 0..1.5, without its conversions in the loop's chain
         modulation.Next();
         index.Next();
     }
@@ -434,9 +448,14 @@ void MixIntoLoop(Samples& target, const Samples& source, float atSeconds, float 
         return;
     }
     std::size_t at = StartSample(atSeconds, CheckedRate(rate)) % n;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        target[at] += source[i] * gain;
-        if (++at == n) at = 0;
+    // In runs up to the loop point and on from its start: the music mixes tens of millions of
+    // samples at start-up, and a run without a test per sample goes several at a time.
+    for (std::size_t i = 0; i < source.size(); at = 0) {
+        std::size_t run = std::min(source.size() - i, n - at);
+        float* to = target.data() + at;
+        const float* from = source.data() + i;
+        for (std::size_t k = 0; k < run; ++k) to[k] += from[k] * gain;
+        i += run;
     }
 }
 

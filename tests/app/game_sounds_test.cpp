@@ -1,6 +1,7 @@
 // The game's clip bank: a clip for every sound name the game plays, each one a sound a player can
 // hear (not silent, not clipped, not clicking at its ends, as long as what it accompanies), the
-// combos climbing with their level, and music that loops without a seam.
+// combos climbing with their level, the merge's tiers climbing with the merged number, and a minute
+// of music that does not repeat itself and loops without a seam.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_music.h"
 #include "app/game_sounds.h"
 #include "platform/synth.h"
 
@@ -155,4 +157,67 @@ TEST_F(GameSoundsTest, ClipsAreTheSameOnEveryBuildAndUnknownNamesGiveNone) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(BuildGameSound("Laser"), nullptr);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("no sound named \"Laser\""), std::string::npos);
+}
+
+TEST_F(GameSoundsTest, TheMergeRisesWithEveryTierAndStaysPleasantAtTheTop) {
+    ASSERT_EQ(sounds_->mergeTiers.size(), static_cast<std::size_t>(kMergeTiers));
+    EXPECT_EQ(sounds_->mergeTiers[0]->samples(), Effect("Merge").samples());  // the plain merge is tier 0
+    double previous = 0;
+    for (int tier = 0; tier < kMergeTiers; ++tier) {
+        SCOPED_TRACE(tier);
+        const AudioClip& clip = *sounds_->mergeTiers[static_cast<std::size_t>(tier)];
+        const Samples& s = clip.samples();
+        EXPECT_EQ(clip.name(), "Merge");  // a tier is the same sound to everything that listens
+        double pitch = CrossingRate(s, 0, s.size(), clip.sampleRate());
+        // A step of the pentatonic scale is a whole tone or a minor third: 12 to 19 % higher.
+        EXPECT_GT(pitch, previous * 1.1);
+        previous = pitch;
+        // As clean as every other effect, and no louder than the plain merge.
+        EXPECT_LE(synth::Peak(s), synth::Peak(Effect("Merge").samples()) + 1e-6f);
+        EXPECT_GE(Rms(s), 0.03f);
+        EXPECT_LT(std::fabs(s.front()), 1e-3f);
+        EXPECT_EQ(s.back(), 0.0f);
+    }
+    // The top stays in the range of the combos' bells rather than whistling above it.
+    EXPECT_LT(previous, 3000.0);
+
+    // A tier outside the bank is reported and the nearest one made.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(BuildMergeSound(kMergeTiers + 5)->samples(), sounds_->mergeTiers.back()->samples());
+    EXPECT_EQ(BuildMergeSound(-1)->samples(), sounds_->mergeTiers.front()->samples());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("no merge of tier"), std::string::npos);
+}
+
+TEST_F(GameSoundsTest, TheMusicRunsAMinuteAndNeverRepeatsItself) {
+    const AudioClip& music = *sounds_->music;
+    const Samples& s = music.samples();
+    EXPECT_GE(music.length(), 55.0f);
+    EXPECT_LT(std::fabs(synth::Mean(s)), 1e-4f);  // no DC, which would thump at every start
+    const float whole = Rms(s);
+
+    // Every section is there to be heard, none far louder or softer than the track.
+    const std::size_t n = s.size(), section = n / kGameMusicSections;
+    for (int k = 0; k < kGameMusicSections; ++k) {
+        float level =
+            Rms(s, section * static_cast<std::size_t>(k), section * static_cast<std::size_t>(k + 1));
+        EXPECT_GT(level, 0.5f * whole) << "section " << k;
+        EXPECT_LT(level, 2.0f * whole) << "section " << k;
+    }
+    // No phrase (four bars) comes back as a copy of another, wherever each starts: a section that
+    // repeated another, or a tune played the same over the same accompaniment, would be heard as the
+    // loop coming round sooner than it does.
+    const std::size_t bars = static_cast<std::size_t>(kGameMusicSections * kGameMusicBarsPerSection);
+    const std::size_t bar = n / bars, phrase = 4 * bar;
+    ASSERT_EQ(bar * bars, n) << "the track is a whole number of bars";
+    for (std::size_t a = 0; a < bars; ++a)
+        for (std::size_t b = a + 1; b < bars; ++b) {
+            double difference = 0, level = 0;
+            std::size_t count = 0;
+            for (std::size_t i = 0; i < phrase; i += 5, ++count) {  // every fifth sample is plenty to tell
+                float x = s[(a * bar + i) % n], y = s[(b * bar + i) % n];
+                difference += static_cast<double>(x - y) * (x - y);
+                level += static_cast<double>(x) * x;
+            }
+            EXPECT_GT(difference, 0.0625 * level) << "bars " << a << " and " << b;
+        }
 }

@@ -1,6 +1,8 @@
 // Landings and merge chains on small boards: who absorbs whom, what a chain pays, what it records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board_fixture.h"
 #include "data/game_data_manager.h"
 #include "platform/sprite.h"
@@ -99,4 +101,50 @@ TEST_F(Merges, LandingAndMergingSoundOnceEach) {
         Picture({"4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}));
     Fire(1 + 5 * 6, 4);
     EXPECT_EQ(sounds, (std::vector<std::string>{"Block", "Merge"}));
+}
+
+TEST_F(Merges, EachMergeSoundsWithTheNumberItMakes) {
+    struct Case {
+        const char* name;
+        std::string before;
+        int fireAt;
+        int value;
+        std::vector<int> merged;  // the number of each "Merge", in order
+    };
+    const Case cases[] = {
+        {"two make one",
+         Picture({"4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
+         1 + 5 * 6,
+         4,
+         {8}},
+        {"three at once",
+         Picture({"4 . 4 . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
+         1 + 5 * 6,
+         4,
+         {16}},
+        {"a chain climbs",
+         Picture({"8 . . . .", "4 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
+         1 + 5 * 5,
+         4,
+         {8, 16}},
+        {"big numbers",
+         Picture(
+             {"512 . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . .", ". . . . ."}),
+         1 + 5 * 6,
+         512,
+         {1024}},
+    };
+    std::vector<int> merged;  // outlives every game the cases start
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        merged.clear();
+        gm->events.soundEffect.Connect([&](const char* name, int number) {
+            if (std::string(name) == "Merge") merged.push_back(number);
+        });
+        SetBoard(c.before);
+        Fire(c.fireAt, c.value);
+        EXPECT_EQ(merged, c.merged);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Merge"), static_cast<long>(c.merged.size()));
+    }
 }
