@@ -27,7 +27,7 @@ SOAK_BOT_SECONDS ?= 80000
 soak: build-debug
 	NUMIVO_SOAK_KILLS=$(SOAK_KILLS) NUMIVO_SOAK_BOT_SECONDS=$(SOAK_BOT_SECONDS) \
 	  ctest --preset debug -R 'Reliability|RandomPlayer' -j 5 --timeout 86400 --output-on-failure -V \
-	  | grep -E '^[0-9]+: (kills|\{"bot")|tests passed|tests failed|\*\*\*'
+	  | grep -E '^[0-9]+: (start-up|kills|\{"bot")|tests passed|tests failed|\*\*\*'
 
 bench: build-release
 	./build/release/numivo_bench --benchmark_min_time=0.2

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +57,24 @@ struct Balances {
     int coins = 0, hammer = 0, changer = 0, best = 0;
 };
 
+// How long this machine takes from the start of the game to its first word, in milliseconds:
+// the kills fall across the start and the first seconds of play, whatever the machine's pace (a
+// sanitised build on a busy machine starts several times slower than a release build).
+int StartUpMs(const fs::path& folder) {
+    const fs::path data = folder / "pace", script = folder / "pace.txt", out = folder / "pace-out.txt",
+                   err = folder / "pace-err.txt";
+    std::ofstream(script) << "dump\nquit\n";
+    const auto begun = std::chrono::steady_clock::now();
+    const pid_t pid = Start(script, data, out, err);
+    if (pid <= 0) return 0;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    fs::remove_all(data);
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun)
+            .count());
+}
+
 }  // namespace
 
 TEST(Reliability, AGameKilledAtAnyMomentStartsAgainAndKeepsEverything) {
@@ -66,7 +85,9 @@ TEST(Reliability, AGameKilledAtAnyMomentStartsAgainAndKeepsEverything) {
     const fs::path data = folder / "data", script = folder / "play.txt", out = folder / "out.txt",
                    err = folder / "err.txt";
     std::mt19937 random(20261224);
-    std::uniform_int_distribution<int> lifetimeMs(100, 2500);
+    // Most kills come after the start, while the game plays and writes; some during it.
+    const int startUp = std::max(100, StartUpMs(folder));
+    std::uniform_int_distribution<int> lifetimeMs(100, startUp + 2400);
 
     Balances last;
     bool seen = false;
@@ -116,8 +137,9 @@ TEST(Reliability, AGameKilledAtAnyMomentStartsAgainAndKeepsEverything) {
         seen = true;
     }
     EXPECT_GT(started, kills / 3) << "many runs get past their start before the kill";
-    std::cout << "kills " << kills << ", starts seen " << started << ", stores set aside " << setAside
-              << ", balances gone back " << backwards << "; at the end coins " << last.coins << ", hammers "
-              << last.hammer << ", changers " << last.changer << ", best " << last.best << '\n';
+    std::cout << "start-up " << startUp << " ms; kills " << kills << ", starts seen " << started
+              << ", stores set aside " << setAside << ", balances gone back " << backwards
+              << "; at the end coins " << last.coins << ", hammers " << last.hammer << ", changers "
+              << last.changer << ", best " << last.best << '\n';
     fs::remove_all(folder);
 }
