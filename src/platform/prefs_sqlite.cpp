@@ -165,6 +165,18 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         LogError("cannot make a preference store at " + path + ": it is a folder");
         return nullptr;
     }
+    // A named pipe or a device in the place of the file or of its logs would keep the opening
+    // waiting for a writer that never comes (or read what is not a file): the store is not used.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const fs::path part = file.string() + suffix;
+        const fs::file_type type = fs::status(part, ec).type();
+        if (type == fs::file_type::fifo || type == fs::file_type::socket || type == fs::file_type::block ||
+            type == fs::file_type::character) {
+            LogError("cannot use the preference store at " + path + ": " + part.filename().string() +
+                     " is a named pipe, socket or device, not a file");
+            return nullptr;
+        }
+    }
 
     // At most one file is set aside: if the fresh file is not usable either, nothing more can help.
     std::optional<SetAsideNote> aside;

@@ -1,5 +1,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -598,7 +599,11 @@ TEST_F(SqlitePrefs, AnEmptyFileIsInitialisedQuietly) {
 TEST_F(SqlitePrefs, NoStoreWhereNoneCanBeMade) {
     WriteBytes(Path("plain-file"), "not a folder");
     fs::create_directories(Path("a-folder"));
-    std::vector<std::string> paths = {Path("plain-file/prefs.db"), Path("a-folder"), ""};
+    // A named pipe as the file, or as its log, kept every start waiting for a writer.
+    ASSERT_EQ(::mkfifo(Path("pipe.db").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(Path("piped-log.db-wal").c_str(), 0600), 0);
+    std::vector<std::string> paths = {Path("plain-file/prefs.db"), Path("a-folder"), "", Path("pipe.db"),
+                                      Path("piped-log.db"), "/dev/null"};
     if (geteuid() != 0) {  // permissions do not stop root
         fs::create_directories(Path("locked"));
         fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
