@@ -291,12 +291,42 @@ ScriptRunner::LineResult ScriptRunner::RunLine(std::string_view line) {
     return {};
 }
 
+namespace {
+
+// One line of a script, of at most kMaxScriptLineBytes: a file without an end of line (a device
+// that never stops giving bytes) must not take every byte of memory. False at the end of the
+// input; `tooLong` says the line did not end within the bound.
+bool ReadScriptLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    char c;
+    bool any = false;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() >= ScriptRunner::kMaxScriptLineBytes) {
+            tooLong = true;
+            return true;
+        }
+        line.push_back(c);
+    }
+    return any;
+}
+
+}  // namespace
+
 int ScriptRunner::Run(std::istream& in, const std::string& sourceName) {
     std::string line;
     int number = 0;
     quitRequested_ = false;
-    while (std::getline(in, line)) {
+    bool tooLong = false;
+    while (ReadScriptLine(in, line, tooLong)) {
         ++number;
+        if (tooLong) {
+            std::cerr << EscapeForMessage(sourceName) << ":" << number << ": the line is longer than "
+                      << kMaxScriptLineBytes << " bytes\n";
+            return 2;
+        }
         LineResult r = RunLine(line);
         if (r.status == Status::Error) {
             // The message quotes the script, which may hold anything: a terminal gets no command.

@@ -72,6 +72,8 @@ public:
     // (with "FILE:LINE: message" on standard error, the script's control characters written as
     // escapes such as \x1b).
     int Run(std::istream& in, const std::string& sourceName);
+    // A longer line is refused as a bad line (no command is that long).
+    static constexpr std::size_t kMaxScriptLineBytes = 64 * 1024;
     // Runs the script in a file; 2 with a message when it is a folder or cannot be read.
     int RunFile(const std::string& path);
 
