@@ -20,6 +20,9 @@ namespace numivo {
 
 namespace {
 
+// Long enough for a path or an option as given, short enough for a terminal.
+constexpr std::size_t kMaxArgumentMessageBytes = 1000;
+
 // The data folder of a game as the command line gives it: the store's, unless --prefs moves the
 // store, and for the window game the folder of its desktop services' files as well.
 std::string DataFolderFor(const AppOptions& o) {
@@ -102,7 +105,8 @@ bool LockPlayerData(const AppOptions& o, std::vector<std::unique_ptr<FileLock>>&
         if (r.outcome == FileLock::Outcome::Held) {
             locks.push_back(std::move(r.lock));
         } else if (r.outcome == FileLock::Outcome::HeldElsewhere) {
-            std::cerr << "numivo: the game is already running on this player's data (" << place
+            std::cerr << "numivo: the game is already running on this player's data ("
+                      << EscapeForMessage(place, kMaxArgumentMessageBytes)
                       << "): only one game at a time can play it\n";
             return false;
         } else if (!r.readOnlyPlace) {
@@ -146,7 +150,9 @@ int RunMain(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParsedOptions parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
-        std::cerr << "numivo: " << parsed.error << "\n\n" << UsageText();
+        // The message quotes the command line, which may hold anything: a terminal gets no command.
+        std::cerr << "numivo: " << EscapeForMessage(parsed.error, kMaxArgumentMessageBytes) << "\n\n"
+                  << UsageText();
         return 2;
     }
     const AppOptions& o = parsed.options;
@@ -160,7 +166,7 @@ int RunMain(int argc, char** argv) {
     }
     if (!o.data.empty()) {
         if (std::string error = PrepareDataFolder(o.data); !error.empty()) {
-            std::cerr << "numivo: " << error << '\n';
+            std::cerr << "numivo: " << EscapeForMessage(error, kMaxArgumentMessageBytes) << '\n';
             return 2;
         }
     }

@@ -167,6 +167,24 @@ TEST_F(DataFolder, AFolderThatCannotBeUsedIsRefusedBeforeTheGameStarts) {
     EXPECT_FALSE(fs::exists(UserData()));
 }
 
+// A command line may hold anything: what it says of it reaches the terminal as escapes, never as a
+// command of the terminal's own (a colour, a line of its own).
+TEST_F(DataFolder, TheCommandLineIsQuotedEscapedInItsErrors) {
+    const fs::path file = dir_ / "\x1b[2Jfile";
+    std::ofstream(file) << "not a folder";
+    for (const std::string& args :
+         {"'--x\x1b[31mRED'"s, "--seed '1\n2'"s,
+          "--headless --script " + Script("dump.txt", "dump\n") + " --data " + Quoted(file)}) {
+        SCOPED_TRACE(args);
+        Result r = Program(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+        const std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_TRUE(first.find("\\x1b") != std::string::npos || first.find("\\n") != std::string::npos)
+            << first;
+    }
+}
+
 // The window game, made as the shell makes it, without its window: each desktop service keeps its
 // files in the folder given, and the user's data folder is not even made.
 TEST_F(DataFolder, TheWindowGamesServicesKeepEveryFileInTheFolder) {
