@@ -204,8 +204,9 @@ TEST_F(GameFixture, AScriptLineLongerThanAnyCommandIsRefusedUnread) {
     std::istringstream endless("frames 1\n" + std::string(ScriptRunner::kMaxScriptLineBytes + 10, '\0'));
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(runner->Run(endless, "zeros"), 2);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "zeros:2: the line is longer than " + std::to_string(ScriptRunner::kMaxScriptLineBytes) + " bytes\n");
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "zeros:2: the line is longer than " + std::to_string(ScriptRunner::kMaxScriptLineBytes) + " bytes\n");
     std::istringstream longest("wait 0.1 " + std::string(ScriptRunner::kMaxScriptLineBytes - 9, ' ') + "\n");
     EXPECT_EQ(runner->Run(longest, "spaces"), 0) << "a line of the longest length is read";
 }

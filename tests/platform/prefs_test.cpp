@@ -1,8 +1,8 @@
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -603,7 +603,7 @@ TEST_F(SqlitePrefs, NoStoreWhereNoneCanBeMade) {
     ASSERT_EQ(::mkfifo(Path("pipe.db").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo(Path("piped-log.db-wal").c_str(), 0600), 0);
     std::vector<std::string> paths = {Path("plain-file/prefs.db"), Path("a-folder"), "", Path("pipe.db"),
-                                      Path("piped-log.db"), "/dev/null"};
+                                      Path("piped-log.db"),        "/dev/null"};
     if (geteuid() != 0) {  // permissions do not stop root
         fs::create_directories(Path("locked"));
         fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
