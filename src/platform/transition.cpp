@@ -9,19 +9,13 @@ namespace numivo {
 
 namespace {
 
-template <class T>
-T* Ensure(GameObject* go) {
-    if (T* t = go->GetComponent<T>()) return t;
-    return go->AddComponent<T>();
-}
-
 GameObject* RootOf(GameObject* go) {
     while (go->parent()) go = go->parent();
     return go;
 }
 
 Transitioner* TransitionerFor(GameObject* object) {
-    return Ensure<Transitioner>(RootOf(object));
+    return RootOf(object)->GetOrAddComponent<Transitioner>();
 }
 
 float Progress(float elapsed, float seconds) {
@@ -62,7 +56,7 @@ void Exit(GameObject* object) {
 }
 
 void MarkBackdrop(GameObject* child) {
-    if (child) Ensure<Presentation>(child)->role = Presentation::Role::Backdrop;
+    if (child) child->GetOrAddComponent<Presentation>()->role = Presentation::Role::Backdrop;
 }
 
 namespace {
@@ -138,7 +132,7 @@ void Transitioner::Apply(GameObject* object, bool entering, float elapsed) {
         backdrop = content = 1 - ApplyEase(Ease::InQuad, p);
         scale = 1 - (1 - kDialogStartScale) * ApplyEase(Ease::InBack, p);
     }
-    auto* own = Ensure<Presentation>(object);
+    auto* own = object->GetOrAddComponent<Presentation>();
     own->afterimage = !entering;
     if (!IsDialog(object)) {
         own->alpha =
@@ -149,7 +143,7 @@ void Transitioner::Apply(GameObject* object, bool entering, float elapsed) {
     const Rect r = object->transform().rect();
     const Vec2 pivot = object->transform().LocalToWorld().Apply(r.Center());
     for (GameObject* child : object->children()) {
-        auto* p = Ensure<Presentation>(child);
+        auto* p = child->GetOrAddComponent<Presentation>();
         if (p->role == Presentation::Role::Backdrop) {
             p->alpha = backdrop;
             continue;

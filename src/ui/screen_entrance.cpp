@@ -8,26 +8,16 @@
 
 namespace numivo {
 
-namespace {
-
-template <class T>
-T* Ensure(GameObject* go) {
-    if (T* t = go->GetComponent<T>()) return t;
-    return go->AddComponent<T>();
-}
-
-}  // namespace
-
 void ScreenEntrance::Hold() {
     if (holding_) Release();
-    group_ = Ensure<CanvasGroup>(gameObject());
+    group_ = gameObject()->GetOrAddComponent<CanvasGroup>();
     group_->interactable = false;
     std::vector<Button*> found;
     gameObject()->GetComponentsInChildren(found, true);
     buttons_.clear();
     for (Button* b : found) {
         GameObject* go = b->gameObject();
-        Ensure<CanvasGroup>(go);
+        go->GetOrAddComponent<CanvasGroup>();
         buttons_.push_back({go->id(), go->transform().localScale()});
     }
     elapsed_ = 0;
