@@ -33,12 +33,16 @@ bench: build-release
 	./build/release/numivo_bench --benchmark_min_time=0.2
 
 # Every screen around a game, captured headless into build/screens/ on a fresh store.
+# The same again in the default 540 x 960 window, into build/screens/540/.
 screens: build-release
-	@mkdir -p build/screens
-	@rm -f build/screens/prefs.db*
+	@mkdir -p build/screens/540
+	@rm -f build/screens/prefs.db* build/screens/540/prefs.db*
 	./build/release/numivo --headless --script scripts/play/screens.txt --prefs build/screens/prefs.db
-	@rm -f build/screens/prefs.db*
-	@ls build/screens
+	@sed 's#build/screens/#build/screens/540/#' scripts/play/screens.txt > build/screens/540/screens.txt
+	./build/release/numivo --headless --window 540x960 --script build/screens/540/screens.txt \
+	  --prefs build/screens/540/prefs.db
+	@rm -f build/screens/prefs.db* build/screens/540/prefs.db* build/screens/540/screens.txt
+	@ls build/screens build/screens/540
 
 # Each fuzz target runs for FUZZ_SECONDS on its seed corpus (fuzz/corpus/NAME, never written to);
 # what it finds goes to build/fuzz/corpus/NAME, a crashing input to build/fuzz/artifacts/NAME.
