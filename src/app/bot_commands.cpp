@@ -333,7 +333,7 @@ private:
     std::vector<Button*> buttons_;
     std::string fault_;
     std::string lastAction_;
-    static constexpr std::size_t kHistory = 16;
+    static constexpr std::size_t kHistory = 64;
     std::vector<std::string> history_;
     std::size_t historyNext_ = 0;
     long long frames_ = 0;

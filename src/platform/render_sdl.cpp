@@ -3,7 +3,8 @@
 // SDL2_image (PNG writing) and the renderer's own pieces: render_libraries.h (starting the
 // libraries), render_gpu_probe.h (which renderer for a window), render_svg_raster.h (sprite
 // pictures), render_font_set.h and render_text_composer.h (text pictures), render_picture_cache.h
-// and render_lru_cache.h (the caches), render_soft_clip.h (the software path's geometry).
+// and render_lru_cache.h (the caches), render_soft_clip.h (the software path's geometry),
+// render_sdl_parts.h (conversions, textures from surfaces, the view).
 //
 // Two drawing paths share the draw list:
 //  - on a GPU, every mesh goes to SDL_RenderGeometry, consecutive meshes of one picture and one
@@ -32,6 +33,7 @@
 #include "platform/render_libraries.h"
 #include "platform/render_lru_cache.h"
 #include "platform/render_picture_cache.h"
+#include "platform/render_sdl_parts.h"
 #include "platform/render_soft_clip.h"
 #include "platform/render_svg_raster.h"
 #include "platform/render_text_composer.h"
@@ -40,80 +42,6 @@
 namespace numivo {
 
 using namespace render_detail;
-
-namespace {
-
-// Coordinates beyond this many output pixels are a broken transform, not a picture.
-constexpr float kMaxCoordinate = 1 << 20;
-constexpr int kMaxTextureSide = 4096;
-constexpr int kMaxFontPixels = 1024;
-constexpr int kMaxOutlinePixels = 64;
-constexpr std::size_t kMaxSpriteEntries = 4096;
-constexpr std::size_t kMaxTextEntries = 2048;
-// Sprite sizes are rounded up to steps of 2^(1/4) (about 1.19x), so a size that animates
-// rasterises once per step instead of once per frame.
-constexpr float kBucketsPerOctave = 4;
-
-// ---- small conversions --------------------------------------------------------------------------
-
-Uint8 ToByte(float v) {
-    // Written so that NaN gives 0.
-    float c = v > 0 ? (v < 1 ? v : 1) : 0;
-    return static_cast<Uint8>(std::lround(c * 255.0f));
-}
-
-SDL_Color ToSdl(Color c, bool premultiply) {
-    if (premultiply) {
-        float a = c.a > 0 ? (c.a < 1 ? c.a : 1) : 0;
-        return {ToByte(c.r * a), ToByte(c.g * a), ToByte(c.b * a), ToByte(a)};
-    }
-    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-}
-
-bool SaneCoordinate(float v) {
-    return std::fabs(v) < kMaxCoordinate;
-}  // false for NaN too
-
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
-// A picture for the renderer, from any surface: 32-bit with alpha, premultiplied when the
-// renderer blends that way.
-SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool premultiplied,
-                         SDL_BlendMode premulMode) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return nullptr;
-    if (premultiplied)
-        SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
-                             SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, argb);
-    SDL_FreeSurface(argb);
-    if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, premultiplied ? premulMode : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
-}
-
-SDL_BlendMode PremultipliedBlend() {
-    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-}
-
-// Where the view lies in the output and how screen pixels (origin bottom-left, y up) map to it.
-struct View {
-    SDL_Rect rect{0, 0, 0, 0};
-    bool wholeOutput = true;
-    float sx = 1, sy = 1;
-    float screenHeight = 0;
-    SDL_FPoint Map(Vec2 p) const {
-        return {static_cast<float>(rect.x) + p.x * sx,
-                static_cast<float>(rect.y) + (screenHeight - p.y) * sy};
-    }
-};
-
-}  // namespace
 
 // ---- the renderer -------------------------------------------------------------------------------
 
