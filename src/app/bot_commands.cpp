@@ -258,12 +258,40 @@ private:
         historyNext_ = (historyNext_ + 1) % kHistory;
     }
 
+    // The last `count` entries of the history, oldest first.
+    std::vector<std::string> Recent(std::size_t count) const {
+        std::vector<std::string> out;
+        const std::size_t n = std::min(count, history_.size());
+        for (std::size_t i = history_.size() - n; i < history_.size(); ++i)
+            out.push_back(history_[(historyNext_ + i) % history_.size()]);
+        return out;
+    }
+
     void Fault(const std::string& what) {
         if (!fault_.empty()) return;
         fault_ = Where() + what + " (the last action: " + lastAction_ + ")";
-        runner_.out() << "the bot's last actions (frame, state: action):\n";
-        for (std::size_t i = 0; i < history_.size(); ++i)
-            runner_.out() << "  " << history_[(historyNext_ + i) % history_.size()] << '\n';
+        // A state that stays wrong was often entered long before: the actions up to its last change.
+        runner_.out() << "the bot's actions up to the last change of state (frame, state: action):\n";
+        for (const std::string& entry : lastChange_) runner_.out() << "  " << entry << '\n';
+        runner_.out() << "the bot's last actions:\n";
+        for (const std::string& entry : Recent(kHistory)) runner_.out() << "  " << entry << '\n';
+    }
+
+    // What a game that waits is waiting for: its blocks not at rest, and what is open over it.
+    static std::string Waiting(const GameManager& gm) {
+        std::string out = "previous state " + std::string(ToString(gm.previousState));
+        for (const Hexagon* h : gm.BoardHexagons()) {
+            if (h->m_State == HexagonState::NONE) continue;
+            const Vec3 at = h->transform().position();
+            out += "; block " + std::to_string(h->num) + " " + ToString(h->m_State) + " in cell " +
+                   (h->m_mapPoint ? std::to_string(h->m_mapPoint->index) : std::string("none")) + " at " +
+                   std::to_string(at.x) + "," + std::to_string(at.y);
+        }
+        if (UIManager::Instance)
+            for (const std::string& screen : UIManager::Instance->openScreens()) out += "; open " + screen;
+        if (gm.stateFlag) out += "; a block is rising";
+        if (gm.itemUsing) out += "; an item is in use";
+        return out;
     }
 
     // After every frame, whoever stepped it.
@@ -283,7 +311,12 @@ private:
             if (known_ && !gm->tutorialPlay && !Allowed(state_, s))
                 Fault(std::string("the state went from ") + ToString(state_) + " to " + ToString(s));
             if (known_ && s == GameState::CHECK && state_ != GameState::CHECK) ++shots_;
-            if (known_ && s != state_) Did(std::string("the state becomes ") + ToString(s), false);
+            if (known_ && s != state_) {
+                Did(std::string("the state becomes ") + ToString(s) + " (previous " +
+                        ToString(gm->previousState) + ")",
+                    false);
+                lastChange_ = Recent(kAroundChange);
+            }
             state_ = s;
             known_ = true;
             const bool waiting = s == GameState::CHECK || s == GameState::EFFECT;
@@ -292,7 +325,8 @@ private:
             } else if (waitingSince_ < 0) {
                 waitingSince_ = e.time().unscaledTime;
             } else if (e.time().unscaledTime - waitingSince_ > kLongestWait && e.time().timeScale > 0) {
-                Fault(std::string("the game has waited in ") + ToString(s) + " for a minute");
+                Fault(std::string("the game has waited in ") + ToString(s) + " for a minute (" +
+                      Waiting(*gm) + ")");
             }
             if (gm->score.GetInt() < 0) Fault("the score is below zero");
             if (gm->m_Map) {
@@ -334,6 +368,8 @@ private:
     std::string fault_;
     std::string lastAction_;
     static constexpr std::size_t kHistory = 64;
+    static constexpr std::size_t kAroundChange = 24;
+    std::vector<std::string> lastChange_;
     std::vector<std::string> history_;
     std::size_t historyNext_ = 0;
     long long frames_ = 0;

@@ -56,10 +56,23 @@ void Shooter::Update() {
     dotMove = std::fmod(timeStamp, kDotSpacing);
     if (Input::GetKeyDown(Key::R)) SetHexagon();
     GameManager* gm = GameManager::Instance;
-    if (gm && (gm->m_State == GameState::SHOOT || gm->m_State == GameState::FIRSTSHOOT))
+    if (gm && (gm->m_State == GameState::SHOOT || gm->m_State == GameState::FIRSTSHOOT)) {
         MobileControl();
-    else
+    } else {
         ClearLine();
+        // A press that starts on the interface while the launcher cannot aim stays the
+        // interface's, also when it is lifted after the board has come to rest; lifted before,
+        // it leaves nothing behind.
+        if (Input::touchCount() > 0) {
+            const TouchPhase phase = Input::GetTouch(0).phase;
+            if (phase == TouchPhase::Began && engine().events().IsPointerOverUI()) {
+                uiTouch = interfacePressUnaimed_ = true;
+            } else if ((phase == TouchPhase::Ended || phase == TouchPhase::Canceled) &&
+                       interfacePressUnaimed_) {
+                uiTouch = interfacePressUnaimed_ = false;
+            }
+        }
+    }
 }
 
 void Shooter::MobileControl() {
@@ -78,7 +91,7 @@ void Shooter::MobileControl() {
         }
         if (touch.phase == TouchPhase::Ended) {
             if (uiTouch) {
-                uiTouch = false;
+                uiTouch = interfacePressUnaimed_ = false;
                 return;
             }
         } else if (uiTouch) {

@@ -115,6 +115,8 @@ public:
 
 private:
     Tween displayTween_;
+    // The press in progress began on the interface while the launcher could not aim.
+    bool interfacePressUnaimed_ = false;
 };
 
 }  // namespace numivo

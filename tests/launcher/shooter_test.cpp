@@ -209,6 +209,29 @@ TEST_F(Launcher, ATouchThatBeganOnTheInterfaceNeverLaunches) {
     EXPECT_EQ(gm->m_State, GameState::SHOOT);
 }
 
+// A finger put on a button while the shot still flies, and lifted once the board is at rest, is
+// the button's: it fired a second shot along the last aim (found by the random player, whose
+// press on the preview's advertisement button then left the game waiting for ever).
+TEST_F(Launcher, ATouchThatBeganOnTheInterfaceWhileTheBoardSettledNeverLaunches) {
+    // The shot merges into the block above it, so the cell it aimed at is free again.
+    const char* empty = ". . . . .";
+    SetBoard(Picture({". . 16 . .", empty, empty, empty, empty, empty, empty}));
+    Run("launcher 3 1");
+    Run("shoot 90");
+    ASSERT_EQ(gm->m_State, GameState::CHECK);
+    GameObject* button = app->engine().CreateObject("Button", gm->gameUITran);
+    button->transform().SetSizeDelta({300, 300});
+    button->AddComponent<Image>();
+    Run("down 540 960");
+    Settle();
+    ASSERT_EQ(gm->m_State, GameState::SHOOT);
+    Run("up");
+    Run("frames 2");
+    EXPECT_EQ(gm->m_State, GameState::SHOOT) << "no shot";
+    EXPECT_EQ(gm->BoardHexagons().size(), 1u);
+    EXPECT_FALSE(shooter->uiTouch);
+}
+
 TEST_F(Launcher, TheLineFollowsTheHintUntilTheFirstTouch) {
     gm->m_State = GameState::FIRSTSHOOT;
     gm->touchImage->SetActive(true);
