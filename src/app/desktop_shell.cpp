@@ -14,13 +14,19 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/cli.h"
 #include "app/game_app.h"
 #include "app/options.h"
 #include "app/view_fit.h"
+#include "platform/frame_pacer.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/os.h"
@@ -137,6 +143,17 @@ private:
     void Loop() {
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
+        const auto epoch = std::chrono::steady_clock::now();
+        FramePacer pacer(kFrameSeconds);
+        std::ofstream statsFile;
+        if (!options_.frameStats.empty()) {
+            statsFile.open(options_.frameStats, std::ios::trunc);
+            if (!statsFile)
+                LogWarning("cannot write the frame statistics to " + EscapeForMessage(options_.frameStats) +
+                           ": the game plays without them");
+        }
+        FrameStats stats;
+        std::string statsLine;
         while (!quit_) {
             if (paused_) {
                 // In the background the game runs no frames: sleep until the window system has
@@ -149,6 +166,10 @@ private:
                 continue;
             }
             Uint64 frameStart = SDL_GetPerformanceCounter();
+            if (statsFile &&
+                stats.Frame(std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count(),
+                            static_cast<double>(std::clock()) / CLOCKS_PER_SEC, statsLine))
+                statsFile << statsLine << std::endl;
             double dt = std::min(kLongestFrame, static_cast<double>(frameStart - last) / frequency);
             last = frameStart;
             PollEvents();
@@ -157,9 +178,13 @@ private:
             UpdateView();
             app_->Step(static_cast<float>(dt > 0 ? dt : kFrameSeconds));
             if (app_->engine().quitRequested()) break;
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-            double rest = kFrameSeconds - spent;
-            if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+            // The next frame at its place in a steady schedule, slept to with the clock's own
+            // precision (a whole-millisecond wait ran the game at 61 frames a second).
+            const auto now = std::chrono::steady_clock::now();
+            const double due = pacer.NextDeadline(std::chrono::duration<double>(now - epoch).count());
+            std::this_thread::sleep_until(epoch +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(due)));
         }
     }
 

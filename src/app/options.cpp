@@ -42,6 +42,8 @@ std::string UsageText() {
            "                        captures: the game's 9:16 view fitted inside, the backdrop around it\n"
            "                        (default: the 1080x1920 view alone)\n"
            "  --fullscreen          start in fullscreen\n"
+           "  --frame-stats FILE    write a line per second to FILE (window game): frames, the median,\n"
+           "                        99th percentile and longest frame time, and the processor time used\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"
@@ -88,6 +90,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             o.fullscreen = true;
         } else if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--frame-stats") {
+            if (!value(o.frameStats)) return r;
+            if (o.frameStats.empty()) {
+                r.error = "--frame-stats needs a file name";
+                return r;
+            }
         } else if (a == "--script") {
             if (!value(o.script)) return r;
         } else if (a == "--prefs") {

@@ -24,6 +24,7 @@ struct AppOptions {
     int windowHeight = 960;
     bool windowGiven = false;     // --window was given (headless: the captures' size)
     bool fullscreen = false;      // --fullscreen
+    std::string frameStats;       // --frame-stats FILE: a line of frame statistics per second
 };
 
 struct ParsedOptions {
