@@ -34,6 +34,7 @@ TEST(Options, ParsesAndRejects) {
     EXPECT_EQ(ok.options.clock->hour, 23);
     EXPECT_EQ(ok.options.prefs, "p.db");
     EXPECT_TRUE(ParseOptions({"--window", "720x1280"}).error.empty());
+    EXPECT_EQ(ParseOptions({"--frame-stats", "f.txt"}).options.frameStats, "f.txt");
 
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--headless"},
                                                 {"--script", "x"},
@@ -44,7 +45,9 @@ TEST(Options, ParsesAndRejects) {
                                                 {"--clock", "tomorrow"},
                                                 {"--window", "10x10"},
                                                 {"--bogus"},
-                                                {"--prefs", ""}}) {
+                                                {"--prefs", ""},
+                                                {"--frame-stats", ""},
+                                                {"--frame-stats"}}) {
         EXPECT_FALSE(ParseOptions(bad).error.empty()) << bad[0];
     }
 }
