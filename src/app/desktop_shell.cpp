@@ -101,7 +101,10 @@ public:
         if (!OpenWindow()) return 1;
         app_ = MakeGameApp(options_);
         app_->SetRendererFactory([this]() -> std::unique_ptr<Renderer> {
-            auto renderer = SdlRenderer::CreateForWindow(window_);
+            SdlRenderer::Options drawing;
+            drawing.allowAccelerated = options_.renderer != AppOptions::Renderer::Software;
+            drawing.allowProcessorGl = options_.renderer == AppOptions::Renderer::Accelerated;
+            auto renderer = SdlRenderer::CreateForWindow(window_, drawing);
             if (renderer) renderer->SetSurroundSprite(kSurroundSprite);
             renderer_ = renderer.get();
             return renderer;
@@ -153,6 +156,7 @@ private:
                            ": the game plays without them");
         }
         FrameStats stats;
+        if (renderer_) stats.SetRenderer(renderer_->backendName());
         std::string statsLine;
         while (!quit_) {
             if (paused_) {
@@ -272,12 +276,14 @@ private:
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
                         case SDL_WINDOWEVENT_RESIZED:
                             sizeUnsure_ = true;
+                            if (renderer_) renderer_->RedrawWhole();
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                         case SDL_WINDOWEVENT_RESTORED:
                             if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) SetPaused(false);
                             break;
                         case SDL_WINDOWEVENT_EXPOSED:
+                            if (renderer_) renderer_->RedrawWhole();
                             if (paused_) RedrawStill();
                             break;
                         default: break;

@@ -44,6 +44,10 @@ std::string UsageText() {
            "  --fullscreen          start in fullscreen\n"
            "  --frame-stats FILE    write a line per second to FILE (window game): frames, the median,\n"
            "                        99th percentile and longest frame time, and the processor time used\n"
+           "  --renderer R          how the window is drawn: auto (the default: on the GPU when there is\n"
+           "                        a real GPU driver, else on the processor), software (always on the\n"
+           "                        processor) or accelerated (SDL's GPU renderer whatever its driver);\n"
+           "                        the log's first lines and each --frame-stats line name the one used\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"
@@ -94,6 +98,18 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.frameStats)) return r;
             if (o.frameStats.empty()) {
                 r.error = "--frame-stats needs a file name";
+                return r;
+            }
+        } else if (a == "--renderer") {
+            if (!value(v)) return r;
+            if (v == "auto") {
+                o.renderer = AppOptions::Renderer::Auto;
+            } else if (v == "software") {
+                o.renderer = AppOptions::Renderer::Software;
+            } else if (v == "accelerated") {
+                o.renderer = AppOptions::Renderer::Accelerated;
+            } else {
+                r.error = "--renderer needs auto, software or accelerated, not '" + v + "'";
                 return r;
             }
         } else if (a == "--script") {

@@ -17,6 +17,14 @@ double Rank(const std::vector<double>& sorted, double fraction) {
 
 }  // namespace
 
+void FrameStats::SetRenderer(const std::string& name) {
+    renderer_.clear();
+    for (char c : name)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_')
+            renderer_ += c;
+}
+
 bool FrameStats::Frame(double now, double cpuSeconds, std::string& line) {
     if (!started_) {
         started_ = true;
@@ -40,6 +48,7 @@ bool FrameStats::Frame(double now, double cpuSeconds, std::string& line) {
         Rank(sorted_, 0.5) * 1000, Rank(sorted_, 0.99) * 1000, sorted_.back() * 1000,
         (cpuSeconds - cpuAtStart_) * 1000);
     line = text;
+    if (!renderer_.empty()) line.insert(line.size() - 1, ",\"renderer\":\"" + renderer_ + "\"");
     intervals_.clear();
     secondStart_ = now;
     cpuAtStart_ = cpuSeconds;

@@ -41,6 +41,10 @@ public:
         // ones are dropped.
         std::size_t spriteBudgetBytes = 64u << 20;
         std::size_t textBudgetBytes = 16u << 20;
+        // On the processor, keep the output after the leading drawings that stayed the same and
+        // start the next frame from it, drawing only what follows; a frame like the last draws
+        // nothing (the same pixels as drawing everything: see render_retained.h).
+        bool retainUnchanged = true;
         // A capture holds the whole output, the surround of the view included, rather than the
         // view alone.
         bool captureWholeOutput = false;
@@ -78,6 +82,10 @@ public:
     // The size in pixels of the text drawn on one line at that font size and style, as the
     // renderer draws it; false (and zero) when there is no text or no font for it.
     bool MeasureText(const std::string& text, FontStyle style, int pixels, int& width, int& height);
+
+    // The output may have lost what it showed (the window was uncovered or resized): the next
+    // frame is drawn whole.
+    void RedrawWhole();
 
     // The SDL back end in use ("software", "opengl", ...) and whether it runs on a GPU.
     const std::string& backendName() const;

@@ -35,6 +35,10 @@ TEST(Options, ParsesAndRejects) {
     EXPECT_EQ(ok.options.prefs, "p.db");
     EXPECT_TRUE(ParseOptions({"--window", "720x1280"}).error.empty());
     EXPECT_EQ(ParseOptions({"--frame-stats", "f.txt"}).options.frameStats, "f.txt");
+    EXPECT_EQ(ParseOptions({}).options.renderer, AppOptions::Renderer::Auto);
+    EXPECT_EQ(ParseOptions({"--renderer", "software"}).options.renderer, AppOptions::Renderer::Software);
+    EXPECT_EQ(ParseOptions({"--renderer", "accelerated"}).options.renderer,
+              AppOptions::Renderer::Accelerated);
 
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--headless"},
                                                 {"--script", "x"},
@@ -47,7 +51,9 @@ TEST(Options, ParsesAndRejects) {
                                                 {"--bogus"},
                                                 {"--prefs", ""},
                                                 {"--frame-stats", ""},
-                                                {"--frame-stats"}}) {
+                                                {"--frame-stats"},
+                                                {"--renderer", "gpu"},
+                                                {"--renderer"}}) {
         EXPECT_FALSE(ParseOptions(bad).error.empty()) << bad[0];
     }
 }

@@ -28,4 +28,7 @@ TEST(FrameStats, OneLinePerSecondWithTheIntervalsSpreadAndTheProcessorTime) {
     ASSERT_TRUE(stats.Frame(now, cpu, line)) << "the second second is complete";
     EXPECT_EQ(line.rfind("{\"second\":2,\"frames\":61,", 0), 0u) << line;
     EXPECT_FALSE(stats.Frame(now + 0.5, cpu, line)) << "mid-second: nothing yet";
+    stats.SetRenderer("soft\"ware\n");
+    ASSERT_TRUE(stats.Frame(now + 1.0, cpu, line));
+    EXPECT_EQ(line.substr(line.size() - 23), ",\"renderer\":\"software\"}") << line;
 }

@@ -1,0 +1,219 @@
+// The bookkeeping of the software path's retained frames (see render_retained.h).
+#include "platform/render_retained.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/sprite.h"
+
+namespace numivo {
+
+namespace {
+
+// A small, fast mix of 64-bit words (the fingerprints only need to tell frames apart).
+struct Hasher {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Word(std::uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    void Float(float f) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        Word(bits);
+    }
+    void Bytes(const char* p, std::size_t n) {
+        Word(n);
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, p, 8);
+            Word(v);
+        }
+        std::uint64_t rest = 0;
+        std::memcpy(&rest, p, n);
+        Word(rest);
+    }
+    void Colour(const Color& c) {
+        Float(c.r);
+        Float(c.g);
+        Float(c.b);
+        Float(c.a);
+    }
+};
+
+}  // namespace
+
+std::uint64_t RetainedFrames::Fingerprint(const DrawList& list, const DrawCommand& cmd) {
+    Hasher h;
+    h.Word(static_cast<std::uint64_t>(cmd.kind));
+    h.Word(reinterpret_cast<std::uintptr_t>(cmd.sprite));
+    h.Word(cmd.sprite ? cmd.sprite->revision : 0);
+    h.Float(cmd.rasterScale);
+    h.Word(cmd.clipped);
+    if (cmd.clipped) {
+        h.Float(cmd.clipRect.x);
+        h.Float(cmd.clipRect.y);
+        h.Float(cmd.clipRect.w);
+        h.Float(cmd.clipRect.h);
+    }
+    h.Word((static_cast<std::uint64_t>(cmd.vertexCount) << 32) | cmd.indexCount);
+    const std::size_t vertexEnd =
+        std::min<std::size_t>(list.vertices.size(), std::size_t{cmd.firstVertex} + cmd.vertexCount);
+    for (std::size_t i = cmd.firstVertex; i < vertexEnd; ++i) {
+        const DrawVertex& v = list.vertices[i];
+        h.Float(v.position.x);
+        h.Float(v.position.y);
+        h.Float(v.uv.x);
+        h.Float(v.uv.y);
+        h.Colour(v.color);
+    }
+    const std::size_t indexEnd =
+        std::min<std::size_t>(list.indices.size(), std::size_t{cmd.firstIndex} + cmd.indexCount);
+    for (std::size_t i = cmd.firstIndex; i < indexEnd; ++i) h.Word(list.indices[i]);
+    if (cmd.kind == DrawCommand::Kind::Text) {
+        if (cmd.text) h.Bytes(cmd.text->data(), cmd.text->size());
+        h.Float(cmd.fontPixels);
+        h.Word((static_cast<std::uint64_t>(cmd.align) << 16) | (static_cast<std::uint64_t>(cmd.style) << 8) |
+               static_cast<std::uint64_t>(cmd.wrap));
+        h.Colour(cmd.outlineColor);
+        h.Float(cmd.outlinePixels);
+        h.Float(cmd.drawScale);
+    }
+    return h.h;
+}
+
+std::uint64_t RetainedFrames::Mix(std::initializer_list<std::uint64_t> words) {
+    Hasher h;
+    for (std::uint64_t w : words) h.Word(w);
+    return h.h;
+}
+
+void RetainedFrames::Forget() {
+    known_ = false;
+    last_.clear();
+    lastBoxes_.clear();
+    age_.clear();
+    snapshotEnd_ = 0;
+}
+
+const RetainedFrames::Plan& RetainedFrames::Next(std::uint64_t setting, const DrawList& list,
+                                                 const std::vector<Box>& boxes, long long outputArea) {
+    if (!known_ || setting != setting_) Forget();
+    setting_ = setting;
+    const bool lastKnown = known_;
+
+    current_.clear();
+    for (const DrawCommand& cmd : list.commands) current_.push_back(Fingerprint(list, cmd));
+    std::size_t same = 0;
+    while (same < current_.size() && same < last_.size() && current_[same] == last_[same]) ++same;
+
+    plan_.identical = lastKnown && same == current_.size() && same == last_.size();
+    plan_.rebuild = false;
+    plan_.repaint.clear();
+    age_.resize(current_.size(), 0);
+    for (std::size_t i = 0; i < age_.size(); ++i) age_[i] = i < same ? age_[i] + 1 : 0;
+
+    // The snapshot must be a prefix of this frame; it grows over what has settled.
+    if (snapshotEnd_ > same) snapshotEnd_ = 0;
+    std::size_t settled = 0;
+    while (settled < age_.size() && age_[settled] >= kSettleFrames) ++settled;
+    plan_.extendFrom = plan_.snapshotEnd = snapshotEnd_;
+    if (!plan_.identical) {
+        if (settled > snapshotEnd_) {
+            plan_.rebuild = snapshotEnd_ == 0;
+            plan_.snapshotEnd = snapshotEnd_ = settled;
+        }
+        if (lastKnown && snapshotEnd_ > 0) FindRepaint(boxes, outputArea);
+    }
+    std::swap(last_, current_);
+    lastBoxes_.assign(boxes.begin(), boxes.end());
+    known_ = true;
+    return plan_;
+}
+
+// The commands after the snapshot, this frame's against the last's, matched in order; what has no
+// match changed, and the boxes of those (old and new) are what must be repainted.
+void RetainedFrames::FindRepaint(const std::vector<Box>& boxes, long long outputArea) {
+    std::size_t i = snapshotEnd_, j = snapshotEnd_;  // the last frame's, this frame's
+    const std::size_t oldEnd = last_.size(), newEnd = current_.size();
+    while ((i < oldEnd || j < newEnd)) {
+        if (i < oldEnd && j < newEnd && last_[i] == current_[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        // The nearest match ahead: old ones gone before it, or new ones come.
+        std::size_t gone = kLookAhead + 1, come = kLookAhead + 1;
+        for (std::size_t k = 1; k <= kLookAhead && j < newEnd && i + k < oldEnd; ++k)
+            if (last_[i + k] == current_[j]) {
+                gone = k;
+                break;
+            }
+        for (std::size_t k = 1; k <= kLookAhead && i < oldEnd && j + k < newEnd; ++k)
+            if (current_[j + k] == last_[i]) {
+                come = k;
+                break;
+            }
+        if (gone <= kLookAhead && gone <= come) {
+            for (std::size_t k = 0; k < gone; ++k) AddChanged(lastBoxes_[i + k]);
+            i += gone;
+        } else if (come <= kLookAhead) {
+            for (std::size_t k = 0; k < come; ++k) AddChanged(boxes[j + k]);
+            j += come;
+        } else {
+            if (i < oldEnd) AddChanged(lastBoxes_[i++]);
+            if (j < newEnd) AddChanged(boxes[j++]);
+        }
+    }
+    long long area = 0;
+    for (const Box& b : plan_.repaint) area += b.Area();
+    if (static_cast<double>(area) > kMaxRepaintShare * static_cast<double>(outputArea) ||
+        plan_.repaint.empty())
+        plan_.repaint.clear();
+}
+
+// Boxes that touch are joined, so the repainted boxes never overlap; past the limit the boxes
+// whose joining adds least are joined.
+void RetainedFrames::AddChanged(const Box& box) {
+    if (box.Empty()) return;
+    Box grown = box;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t k = 0; k < plan_.repaint.size(); ++k) {
+            const Box& b = plan_.repaint[k];
+            if (!b.Touches(grown)) continue;
+            grown = {std::min(grown.x0, b.x0), std::min(grown.y0, b.y0), std::max(grown.x1, b.x1),
+                     std::max(grown.y1, b.y1)};
+            plan_.repaint.erase(plan_.repaint.begin() + static_cast<std::ptrdiff_t>(k));
+            joined = true;
+            break;
+        }
+    }
+    plan_.repaint.push_back(grown);
+    if (plan_.repaint.size() <= kMaxRepaintBoxes) return;
+    // Too many: join the pair that grows least, and go round again for what that touches.
+    std::size_t bestA = 0, bestB = 1;
+    long long bestCost = -1;
+    for (std::size_t a = 0; a < plan_.repaint.size(); ++a)
+        for (std::size_t b = a + 1; b < plan_.repaint.size(); ++b) {
+            const Box& p = plan_.repaint[a];
+            const Box& q = plan_.repaint[b];
+            Box u{std::min(p.x0, q.x0), std::min(p.y0, q.y0), std::max(p.x1, q.x1), std::max(p.y1, q.y1)};
+            long long cost = u.Area() - p.Area() - q.Area();
+            if (bestCost < 0 || cost < bestCost) {
+                bestCost = cost;
+                bestA = a;
+                bestB = b;
+            }
+        }
+    const Box p = plan_.repaint[bestA], q = plan_.repaint[bestB];
+    plan_.repaint.erase(plan_.repaint.begin() + static_cast<std::ptrdiff_t>(bestB));
+    plan_.repaint.erase(plan_.repaint.begin() + static_cast<std::ptrdiff_t>(bestA));
+    AddChanged({std::min(p.x0, q.x0), std::min(p.y0, q.y0), std::max(p.x1, q.x1), std::max(p.y1, q.y1)});
+}
+
+}  // namespace numivo

@@ -1,0 +1,87 @@
+// Frames drawn on the processor keep what did not change. The renderer's software path remembers
+// each command of the last frame (a fingerprint and the box of output pixels it can touch) and:
+//  - holds a snapshot of the output after the longest run of leading commands that has stayed
+//    the same (the backdrop, the board at rest, a dialog's panel), so a frame starts from the
+//    snapshot and draws only the commands after it;
+//  - where only a few small things changed (motes drifting over the title, a blinking cursor),
+//    repaints just the boxes they cover, old and new: each box starts from the snapshot and every
+//    command that touches it is drawn again, in order;
+//  - draws nothing at all for a frame that is the same as the last.
+// Each way gives the very pixels of a whole redraw: the snapshot is exactly what its commands
+// drew, a repainted box holds everything that covers it, and outside the boxes the same commands
+// cover every pixel in the same order as before.
+//
+// This is the bookkeeping (which commands match, what the snapshot covers, what to repaint); the
+// renderer owns the pixels and the boxes. No SDL here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/draw_list.h"
+
+namespace numivo {
+
+class RetainedFrames {
+public:
+    // A box of output pixels, [x0, x1) x [y0, y1); empty when x1 <= x0 or y1 <= y0.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool Empty() const { return x1 <= x0 || y1 <= y0; }
+        long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+        bool Touches(const Box& o) const {
+            return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+        }
+    };
+
+    // A leading command joins the snapshot once it has stayed the same this many frames in a row,
+    // so a scene that changes everything every frame never pays for snapshots it cannot use.
+    static constexpr std::uint32_t kSettleFrames = 2;
+    // Repainting boxes pays while they are few and cover little of the output.
+    static constexpr std::size_t kMaxRepaintBoxes = 12;
+    static constexpr double kMaxRepaintShare = 0.4;
+    // How far ahead a changed command is looked for among the other frame's (a mote born or gone).
+    static constexpr std::size_t kLookAhead = 24;
+
+    struct Plan {
+        bool identical = false;       // the output already shows this frame: draw nothing
+        bool rebuild = false;         // draw the snapshot afresh: backdrop, then [0, snapshotEnd)
+        std::size_t extendFrom = 0;   // else draw [extendFrom, snapshotEnd) onto the snapshot
+        std::size_t snapshotEnd = 0;  // 0: no snapshot, the frame starts from the backdrop
+        // Only these boxes of the output change: each starts from the snapshot and takes every
+        // command from snapshotEnd on that touches it. Empty: the whole output starts from the
+        // snapshot (or the backdrop) and takes every command from snapshotEnd on.
+        std::vector<Box> repaint;
+    };
+
+    // One frame: `setting` sums up everything outside the commands that shapes the pixels (the
+    // output's size, the view, the background, the surround); a change of it starts afresh.
+    // boxes[i] is where command i can draw; `outputArea` is the output's size in pixels.
+    const Plan& Next(std::uint64_t setting, const DrawList& list, const std::vector<Box>& boxes,
+                     long long outputArea);
+
+    // What the output or the snapshot held is gone (a new output, a lost snapshot, a failed
+    // draw): the next frame is drawn whole.
+    void Forget();
+
+    // A fingerprint of a few numbers (a frame's setting) and of a command: its kind, picture,
+    // clip, vertices, indices and text.
+    static std::uint64_t Mix(std::initializer_list<std::uint64_t> words);
+    static std::uint64_t Fingerprint(const DrawList& list, const DrawCommand& cmd);
+
+private:
+    void FindRepaint(const std::vector<Box>& boxes, long long outputArea);
+    void AddChanged(const Box& box);
+
+    Plan plan_;
+    std::uint64_t setting_ = 0;
+    bool known_ = false;  // the output holds the last frame drawn
+    std::vector<std::uint64_t> last_, current_;
+    std::vector<Box> lastBoxes_;
+    std::vector<std::uint32_t> age_;  // frames command i and all before it have stayed the same
+    std::size_t snapshotEnd_ = 0;
+};
+
+}  // namespace numivo
