@@ -146,6 +146,7 @@ void Engine::OnComponentAttached(Component* c) {
     c->id_ = handles_.Register(c, kComponentKind);
     components_.push_back(c);
     pendingStart_.push_back(c);
+    startDue_ = true;
     if (buildDepth_ > 0)
         pendingAwake_.push_back(c);
     else
@@ -177,10 +178,12 @@ void Engine::NotifyEnableState(Component* c) {
     bool shouldBe = c->enabled_ && c->gameObject_->activeInHierarchy_;
     if (shouldBe == c->enableNotified_) return;
     c->enableNotified_ = shouldBe;
-    if (shouldBe)
+    if (shouldBe) {
+        startDue_ = true;  // it may be one waiting to start
         c->OnEnable();
-    else
+    } else {
         c->OnDisable();
+    }
 }
 
 void Engine::NotifyEnableStateTree(GameObject* go) {
@@ -191,7 +194,10 @@ void Engine::NotifyEnableStateTree(GameObject* go) {
 void Engine::RunStartPhase() {
     // Start runs before the first Update of each component that is active; inactive ones wait.
     // Components added by a Start are in the list too and start in this phase when active.
-    if (pendingStart_.empty()) return;
+    // A waiting component can only become ready by being added or enabled (or its object
+    // activated), which marks the phase due; until then the waiting list is not walked.
+    if (pendingStart_.empty() || !startDue_) return;
+    startDue_ = false;
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (c->destroyed_ || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;

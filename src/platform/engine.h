@@ -200,6 +200,7 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;       // creation order
     std::vector<Component*> pendingStart_;
+    bool startDue_ = false;  // something was added or enabled since the start phase last looked
     std::vector<Component*> pendingAwake_;
     std::vector<Component*> updateSnapshot_;
     int buildDepth_ = 0;

@@ -56,9 +56,13 @@ void EventSystem::CollectFrom(GameObject* go, Inherited in, std::vector<SortedDr
         if (!go->activeSelf()) return;
     } else if (!go->activeInHierarchy()) {
         // A hidden object on its way out is still drawn, taking no input, while its parent shows.
-        const auto* p = go->activeSelf() || !go->parent() || !go->parent()->activeInHierarchy()
-                            ? nullptr
-                            : go->GetComponent<Presentation>();
+        if (go->activeSelf() || !go->parent() || !go->parent()->activeInHierarchy()) return;
+        const Presentation* p = nullptr;
+        for (auto& c : go->components())
+            if (c->drawRole() == Component::DrawRole::Presentation) {
+                p = static_cast<const Presentation*>(c.get());
+                break;
+            }
         if (!p || !p->afterimage || !p->enabled()) return;
         in.afterimage = true;
         in.blocks = false;
@@ -67,37 +71,54 @@ void EventSystem::CollectFrom(GameObject* go, Inherited in, std::vector<SortedDr
     auto drawn = [&](const Component& c) {
         return in.afterimage ? c.enabled() && !c.destroyed() : c.isActiveAndEnabled();
     };
+    bool hasGraphic = false;
     for (auto& c : go->components()) {
         if (!drawn(*c)) continue;
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
-            if (canvas->overrideSorting || canvas->isRootCanvas()) in.sortKey = canvas->sortingOrder;
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
-            in.alpha *= group->alpha;
-            in.blocks = in.blocks && group->blocksRaycasts;
-        } else if (dynamic_cast<RectMask2D*>(c.get())) {
-            Camera* cam = engine_.mainCamera();
-            if (cam) {
-                Rect r = ScreenBounds(go->transform(), in.present * cam->WorldToScreen());
-                in.clip = in.clipped ? Intersect(in.clip, r) : r;
-                in.clipped = true;
+        switch (c->drawRole()) {
+            case Component::DrawRole::Canvas: {
+                auto* canvas = static_cast<Canvas*>(c.get());
+                if (canvas->overrideSorting || canvas->isRootCanvas()) in.sortKey = canvas->sortingOrder;
+                break;
             }
-        } else if (auto* shown = dynamic_cast<Presentation*>(c.get())) {
-            in.alpha *= shown->alpha;
-            Camera* cam = engine_.mainCamera();
-            if (shown->scale != 1 && cam) {
-                const Vec2 at = in.present.Apply(cam->WorldToScreen().Apply(shown->pivot));
-                in.present = Affine2::Translate(at) * Affine2::Scale({shown->scale, shown->scale}) *
-                             Affine2::Translate({-at.x, -at.y}) * in.present;
+            case Component::DrawRole::CanvasGroup: {
+                auto* group = static_cast<CanvasGroup*>(c.get());
+                in.alpha *= group->alpha;
+                in.blocks = in.blocks && group->blocksRaycasts;
+                break;
             }
+            case Component::DrawRole::RectMask:
+                if (Camera* cam = engine_.mainCamera()) {
+                    Rect r = ScreenBounds(go->transform(), in.present * cam->WorldToScreen());
+                    in.clip = in.clipped ? Intersect(in.clip, r) : r;
+                    in.clipped = true;
+                }
+                break;
+            case Component::DrawRole::Presentation: {
+                auto* shown = static_cast<Presentation*>(c.get());
+                in.alpha *= shown->alpha;
+                Camera* cam = engine_.mainCamera();
+                if (shown->scale != 1 && cam) {
+                    const Vec2 at = in.present.Apply(cam->WorldToScreen().Apply(shown->pivot));
+                    in.present = Affine2::Translate(at) * Affine2::Scale({shown->scale, shown->scale}) *
+                                 Affine2::Translate({-at.x, -at.y}) * in.present;
+                }
+                break;
+            }
+            case Component::DrawRole::Graphic:
+                hasGraphic = true;
+                break;
+            case Component::DrawRole::None:
+                break;
         }
     }
-    for (auto& c : go->components()) {
-        if (!drawn(*c)) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get()))
-            out.push_back({in.sortKey,
-                           static_cast<std::uint32_t>(out.size()),
-                           {g, in.alpha, in.blocks, in.clipped, in.clip, in.present}});
-    }
+    if (hasGraphic)
+        for (auto& c : go->components()) {
+            if (c->drawRole() != Component::DrawRole::Graphic || !drawn(*c)) continue;
+            out.push_back(
+                {in.sortKey,
+                 static_cast<std::uint32_t>(out.size()),
+                 {static_cast<Graphic*>(c.get()), in.alpha, in.blocks, in.clipped, in.clip, in.present}});
+        }
     for (GameObject* child : go->children()) CollectFrom(child, in, out);
 }
 

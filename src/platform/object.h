@@ -187,6 +187,10 @@ public:
     bool destroyed() const { return destroyed_; }
 
     // Life cycle (see the top of this file).
+    // What the component is to the drawing walk, told without a cast (it runs every frame).
+    enum class DrawRole : std::uint8_t { None, Canvas, CanvasGroup, RectMask, Presentation, Graphic };
+    virtual DrawRole drawRole() const { return DrawRole::None; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

@@ -11,85 +11,38 @@
 
 namespace numivo {
 
-namespace {
+void RetainedFrames::Trace::Float(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    Word(bits);
+}
 
-// A small, fast mix of 64-bit words (the fingerprints only need to tell frames apart).
-struct Hasher {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    void Word(std::uint64_t v) {
-        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-        h *= 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
+void RetainedFrames::Trace::Bytes(const char* p, std::size_t n) {
+    Word(n);
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, p, 8);
+        Word(v);
     }
-    void Float(float f) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &f, sizeof bits);
-        Word(bits);
-    }
-    void Bytes(const char* p, std::size_t n) {
-        Word(n);
-        for (; n >= 8; p += 8, n -= 8) {
-            std::uint64_t v = 0;
-            std::memcpy(&v, p, 8);
-            Word(v);
-        }
-        std::uint64_t rest = 0;
-        std::memcpy(&rest, p, n);
-        Word(rest);
-    }
-    void Colour(const Color& c) {
-        Float(c.r);
-        Float(c.g);
-        Float(c.b);
-        Float(c.a);
-    }
-};
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, p, n);
+    Word(rest);
+}
 
-}  // namespace
-
-std::uint64_t RetainedFrames::Fingerprint(const DrawList& list, const DrawCommand& cmd) {
-    Hasher h;
-    h.Word(static_cast<std::uint64_t>(cmd.kind));
-    h.Word(reinterpret_cast<std::uintptr_t>(cmd.sprite));
-    h.Word(cmd.sprite ? cmd.sprite->revision : 0);
-    h.Float(cmd.rasterScale);
-    h.Word(cmd.clipped);
-    if (cmd.clipped) {
-        h.Float(cmd.clipRect.x);
-        h.Float(cmd.clipRect.y);
-        h.Float(cmd.clipRect.w);
-        h.Float(cmd.clipRect.h);
+void RetainedFrames::Trace::Cover(int x0, int y0, int x1, int y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    if (!covered) {
+        box = {x0, y0, x1, y1};
+        covered = true;
+        return;
     }
-    h.Word((static_cast<std::uint64_t>(cmd.vertexCount) << 32) | cmd.indexCount);
-    const std::size_t vertexEnd =
-        std::min<std::size_t>(list.vertices.size(), std::size_t{cmd.firstVertex} + cmd.vertexCount);
-    for (std::size_t i = cmd.firstVertex; i < vertexEnd; ++i) {
-        const DrawVertex& v = list.vertices[i];
-        h.Float(v.position.x);
-        h.Float(v.position.y);
-        h.Float(v.uv.x);
-        h.Float(v.uv.y);
-        h.Colour(v.color);
-    }
-    const std::size_t indexEnd =
-        std::min<std::size_t>(list.indices.size(), std::size_t{cmd.firstIndex} + cmd.indexCount);
-    for (std::size_t i = cmd.firstIndex; i < indexEnd; ++i) h.Word(list.indices[i]);
-    if (cmd.kind == DrawCommand::Kind::Text) {
-        if (cmd.text) h.Bytes(cmd.text->data(), cmd.text->size());
-        h.Float(cmd.fontPixels);
-        h.Word((static_cast<std::uint64_t>(cmd.align) << 16) | (static_cast<std::uint64_t>(cmd.style) << 8) |
-               static_cast<std::uint64_t>(cmd.wrap));
-        h.Colour(cmd.outlineColor);
-        h.Float(cmd.outlinePixels);
-        h.Float(cmd.drawScale);
-    }
-    return h.h;
+    box = {std::min(box.x0, x0), std::min(box.y0, y0), std::max(box.x1, x1), std::max(box.y1, y1)};
 }
 
 std::uint64_t RetainedFrames::Mix(std::initializer_list<std::uint64_t> words) {
-    Hasher h;
+    Trace h;
     for (std::uint64_t w : words) h.Word(w);
-    return h.h;
+    return h.hash;
 }
 
 void RetainedFrames::Forget() {
@@ -100,21 +53,22 @@ void RetainedFrames::Forget() {
     snapshotEnd_ = 0;
 }
 
-const RetainedFrames::Plan& RetainedFrames::Next(std::uint64_t setting, const DrawList& list,
+const RetainedFrames::Plan& RetainedFrames::Next(std::uint64_t setting,
+                                                 const std::vector<std::uint64_t>& fingerprints,
                                                  const std::vector<Box>& boxes, long long outputArea) {
     if (!known_ || setting != setting_) Forget();
     setting_ = setting;
     const bool lastKnown = known_;
 
-    current_.clear();
-    for (const DrawCommand& cmd : list.commands) current_.push_back(Fingerprint(list, cmd));
+    current_ = &fingerprints;
+    const std::vector<std::uint64_t>& now = fingerprints;
     std::size_t same = 0;
-    while (same < current_.size() && same < last_.size() && current_[same] == last_[same]) ++same;
+    while (same < now.size() && same < last_.size() && now[same] == last_[same]) ++same;
 
-    plan_.identical = lastKnown && same == current_.size() && same == last_.size();
+    plan_.identical = lastKnown && same == now.size() && same == last_.size();
     plan_.rebuild = false;
     plan_.repaint.clear();
-    age_.resize(current_.size(), 0);
+    age_.resize(now.size(), 0);
     for (std::size_t i = 0; i < age_.size(); ++i) age_[i] = i < same ? age_[i] + 1 : 0;
 
     // The snapshot must be a prefix of this frame; it grows over what has settled.
@@ -129,7 +83,8 @@ const RetainedFrames::Plan& RetainedFrames::Next(std::uint64_t setting, const Dr
         }
         if (lastKnown && snapshotEnd_ > 0) FindRepaint(boxes, outputArea);
     }
-    std::swap(last_, current_);
+    last_.assign(now.begin(), now.end());
+    current_ = nullptr;
     lastBoxes_.assign(boxes.begin(), boxes.end());
     known_ = true;
     return plan_;
@@ -139,9 +94,10 @@ const RetainedFrames::Plan& RetainedFrames::Next(std::uint64_t setting, const Dr
 // match changed, and the boxes of those (old and new) are what must be repainted.
 void RetainedFrames::FindRepaint(const std::vector<Box>& boxes, long long outputArea) {
     std::size_t i = snapshotEnd_, j = snapshotEnd_;  // the last frame's, this frame's
-    const std::size_t oldEnd = last_.size(), newEnd = current_.size();
+    const std::vector<std::uint64_t>& now = *current_;
+    const std::size_t oldEnd = last_.size(), newEnd = now.size();
     while ((i < oldEnd || j < newEnd)) {
-        if (i < oldEnd && j < newEnd && last_[i] == current_[j]) {
+        if (i < oldEnd && j < newEnd && last_[i] == now[j]) {
             ++i;
             ++j;
             continue;
@@ -149,12 +105,12 @@ void RetainedFrames::FindRepaint(const std::vector<Box>& boxes, long long output
         // The nearest match ahead: old ones gone before it, or new ones come.
         std::size_t gone = kLookAhead + 1, come = kLookAhead + 1;
         for (std::size_t k = 1; k <= kLookAhead && j < newEnd && i + k < oldEnd; ++k)
-            if (last_[i + k] == current_[j]) {
+            if (last_[i + k] == now[j]) {
                 gone = k;
                 break;
             }
         for (std::size_t k = 1; k <= kLookAhead && i < oldEnd && j + k < newEnd; ++k)
-            if (current_[j + k] == last_[i]) {
+            if (now[j + k] == last_[i]) {
                 come = k;
                 break;
             }

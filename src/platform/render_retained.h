@@ -12,15 +12,15 @@
 // cover every pixel in the same order as before.
 //
 // This is the bookkeeping (which commands match, what the snapshot covers, what to repaint); the
-// renderer owns the pixels and the boxes. No SDL here.
+// renderer traces its commands (what each would send to SDL: the rectangles after rounding, so a
+// board sinking by less than a pixel a frame is the same frame until it has moved one) and owns
+// the pixels. No SDL here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
-
-#include "platform/draw_list.h"
 
 namespace numivo {
 
@@ -56,20 +56,42 @@ public:
         std::vector<Box> repaint;
     };
 
+    // What one command sends to the renderer, summed up while it is traced instead of drawn: a
+    // fingerprint of the calls (pictures, rectangles, colours, coordinates) and the box of the
+    // pixels they can touch.
+    struct Trace {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+        Box box;
+        bool covered = false;
+        void Word(std::uint64_t v) {
+            hash ^= v + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+            hash *= 0xBF58476D1CE4E5B9ull;
+            hash ^= hash >> 31;
+        }
+        void Float(float f);
+        void Bytes(const char* p, std::size_t n);
+        void Ints(int a, int b, int c, int d) {
+            Word((static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+                 static_cast<std::uint32_t>(b));
+            Word((static_cast<std::uint64_t>(static_cast<std::uint32_t>(c)) << 32) |
+                 static_cast<std::uint32_t>(d));
+        }
+        void Cover(int x0, int y0, int x1, int y1);
+    };
+
     // One frame: `setting` sums up everything outside the commands that shapes the pixels (the
     // output's size, the view, the background, the surround); a change of it starts afresh.
-    // boxes[i] is where command i can draw; `outputArea` is the output's size in pixels.
-    const Plan& Next(std::uint64_t setting, const DrawList& list, const std::vector<Box>& boxes,
-                     long long outputArea);
+    // fingerprints[i] and boxes[i] are command i's (from its trace); `outputArea` is the output's
+    // size in pixels.
+    const Plan& Next(std::uint64_t setting, const std::vector<std::uint64_t>& fingerprints,
+                     const std::vector<Box>& boxes, long long outputArea);
 
     // What the output or the snapshot held is gone (a new output, a lost snapshot, a failed
     // draw): the next frame is drawn whole.
     void Forget();
 
-    // A fingerprint of a few numbers (a frame's setting) and of a command: its kind, picture,
-    // clip, vertices, indices and text.
+    // A fingerprint of a few numbers (a frame's setting).
     static std::uint64_t Mix(std::initializer_list<std::uint64_t> words);
-    static std::uint64_t Fingerprint(const DrawList& list, const DrawCommand& cmd);
 
 private:
     void FindRepaint(const std::vector<Box>& boxes, long long outputArea);
@@ -78,7 +100,8 @@ private:
     Plan plan_;
     std::uint64_t setting_ = 0;
     bool known_ = false;  // the output holds the last frame drawn
-    std::vector<std::uint64_t> last_, current_;
+    std::vector<std::uint64_t> last_;
+    const std::vector<std::uint64_t>* current_ = nullptr;
     std::vector<Box> lastBoxes_;
     std::vector<std::uint32_t> age_;  // frames command i and all before it have stayed the same
     std::size_t snapshotEnd_ = 0;

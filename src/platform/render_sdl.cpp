@@ -271,57 +271,67 @@ bool SdlRenderer::Impl::ConvertVertices(const DrawCommand& cmd, bool premultiply
 
 void SdlRenderer::Impl::DrawCommands(std::size_t from, std::size_t to,
                                      const std::vector<RetainedFrames::Box>* only) {
-    float rasterUnit = 0.5f * (view.sx + view.sy);
+    const float rasterUnit = 0.5f * (view.sx + view.sy);
     Run run;
     to = std::min(to, list.commands.size());
     for (std::size_t i = from; i < to; ++i) {
-        const DrawCommand& cmd = list.commands[i];
         if (only && std::none_of(only->begin(), only->end(),
                                  [&](const RetainedFrames::Box& b) { return b.Touches(boxes[i]); }))
             continue;
-        SDL_Rect cmdClip = OutputClip(cmd);
-        if (cmdClip.w <= 0 || cmdClip.h <= 0) continue;
-        if (cmd.kind == DrawCommand::Kind::Text) {
-            Flush(run);
-            DrawText(cmd, cmdClip);
-            continue;
-        }
-        if (cmd.firstVertex + cmd.vertexCount > list.vertices.size() ||
-            cmd.firstIndex + cmd.indexCount > list.indices.size())
-            continue;
-        bool indicesValid = true;
-        for (std::uint32_t k = cmd.firstIndex; k < cmd.firstIndex + cmd.indexCount; ++k)
-            indicesValid = indicesValid && list.indices[k] < cmd.vertexCount;
-        if (!indicesValid) continue;
-        SDL_Texture* texture = nullptr;
-        if (cmd.sprite) {
-            texture = SpriteTexture(*cmd.sprite, cmd.rasterScale * rasterUnit);
-            if (!texture) continue;
-        }
-        if (!ConvertVertices(cmd, texture && premultiplied)) {
-            ReportBadCoordinates();
-            continue;
-        }
-        if (software) {
-            DrawSoftware(texture, &vertices[cmd.firstVertex], &list.indices[cmd.firstIndex], cmd.indexCount,
-                         cmdClip);
-            continue;
-        }
-        if (run.active &&
-            (texture != run.texture || !SameRect(cmdClip, run.clip) || cmd.firstVertex < run.endVertex))
-            Flush(run);
-        if (!run.active) run = {true, texture, cmdClip, cmd.firstVertex, cmd.firstVertex};
-        int offset = static_cast<int>(cmd.firstVertex - run.firstVertex);
-        for (std::uint32_t k = cmd.firstIndex; k < cmd.firstIndex + cmd.indexCount; ++k)
-            runIndices.push_back(offset + static_cast<int>(list.indices[k]));
-        run.endVertex = cmd.firstVertex + cmd.vertexCount;
+        DrawOne(list.commands[i], rasterUnit, run);
     }
     Flush(run);
 }
 
+void SdlRenderer::Impl::DrawOne(const DrawCommand& cmd, float rasterUnit, Run& run) {
+    SDL_Rect cmdClip = OutputClip(cmd);
+    if (cmdClip.w <= 0 || cmdClip.h <= 0) return;
+    if (cmd.kind == DrawCommand::Kind::Text) {
+        Flush(run);
+        DrawText(cmd, cmdClip);
+        return;
+    }
+    if (cmd.firstVertex + cmd.vertexCount > list.vertices.size() ||
+        cmd.firstIndex + cmd.indexCount > list.indices.size())
+        return;
+    bool indicesValid = true;
+    for (std::uint32_t k = cmd.firstIndex; k < cmd.firstIndex + cmd.indexCount; ++k)
+        indicesValid = indicesValid && list.indices[k] < cmd.vertexCount;
+    if (!indicesValid) return;
+    SDL_Texture* texture = nullptr;
+    if (cmd.sprite) {
+        texture = SpriteTexture(*cmd.sprite, cmd.rasterScale * rasterUnit);
+        if (!texture) return;
+        if (tracer) {
+            tracer->Word(reinterpret_cast<std::uintptr_t>(cmd.sprite));
+            tracer->Word(cmd.sprite->revision);
+        }
+    }
+    if (!ConvertVertices(cmd, texture && premultiplied)) {
+        ReportBadCoordinates();
+        return;
+    }
+    if (software) {
+        DrawSoftware(texture, &vertices[cmd.firstVertex], &list.indices[cmd.firstIndex], cmd.indexCount,
+                     cmdClip);
+        return;
+    }
+    if (run.active &&
+        (texture != run.texture || !SameRect(cmdClip, run.clip) || cmd.firstVertex < run.endVertex))
+        Flush(run);
+    if (!run.active) run = {true, texture, cmdClip, cmd.firstVertex, cmd.firstVertex};
+    int offset = static_cast<int>(cmd.firstVertex - run.firstVertex);
+    for (std::uint32_t k = cmd.firstIndex; k < cmd.firstIndex + cmd.indexCount; ++k)
+        runIndices.push_back(offset + static_cast<int>(list.indices[k]));
+    run.endVertex = cmd.firstVertex + cmd.vertexCount;
+}
+
 void SdlRenderer::Impl::DrawSoftware(SDL_Texture* texture, const SDL_Vertex* v, const std::uint32_t* indices,
                                      std::uint32_t count, const SDL_Rect& clipRect) {
-    SetClip(clipRect);
+    if (tracer)
+        Trace(clipRect);
+    else
+        SetClip(clipRect);
     int tw = 0, th = 0;
     if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     softVertices.clear();
@@ -351,6 +361,16 @@ void SdlRenderer::Impl::DrawSoftRect(SDL_Texture* texture, int tw, int th, const
     SoftRect cut;
     if (!CutUprightRect(q, tw, th, clipRect, cut)) return;
     const SDL_Color& c = q[0]->color;
+    if (tracer) {
+        tracer->Word(reinterpret_cast<std::uintptr_t>(texture));
+        tracer->Word((std::uint64_t{c.r} << 24) | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 8) |
+                     c.a);
+        tracer->Word(static_cast<std::uint64_t>(cut.flip));
+        Trace(cut.src);
+        Trace(cut.dst);
+        tracer->Cover(cut.dst.x, cut.dst.y, cut.dst.x + cut.dst.w, cut.dst.y + cut.dst.h);
+        return;
+    }
     if (!texture) {
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         if (SDL_RenderFillRect(renderer, &cut.dst) != 0) ReportDrawFailure("a rectangle");
@@ -372,6 +392,26 @@ void SdlRenderer::Impl::DrawSoftRect(SDL_Texture* texture, int tw, int th, const
 
 void SdlRenderer::Impl::FlushSoftTriangles(SDL_Texture* texture) {
     if (softIndices.empty()) return;
+    if (tracer) {
+        // The triangle filler places by the exact coordinates: a pixel to spare around them.
+        tracer->Word(reinterpret_cast<std::uintptr_t>(texture));
+        for (const SDL_Vertex& v : softVertices) {
+            tracer->Float(v.position.x);
+            tracer->Float(v.position.y);
+            tracer->Float(v.tex_coord.x);
+            tracer->Float(v.tex_coord.y);
+            tracer->Word((std::uint64_t{v.color.r} << 24) | (std::uint64_t{v.color.g} << 16) |
+                         (std::uint64_t{v.color.b} << 8) | v.color.a);
+            tracer->Cover(static_cast<int>(std::floor(v.position.x)) - 1,
+                          static_cast<int>(std::floor(v.position.y)) - 1,
+                          static_cast<int>(std::ceil(v.position.x)) + 1,
+                          static_cast<int>(std::ceil(v.position.y)) + 1);
+        }
+        for (int i : softIndices) tracer->Word(static_cast<std::uint64_t>(i));
+        softVertices.clear();
+        softIndices.clear();
+        return;
+    }
     if (SDL_RenderGeometry(renderer, texture, softVertices.data(), static_cast<int>(softVertices.size()),
                            softIndices.data(), static_cast<int>(softIndices.size())) != 0)
         ReportDrawFailure("a mesh");

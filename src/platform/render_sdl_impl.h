@@ -61,7 +61,9 @@ struct SdlRenderer::Impl {
     std::vector<std::uint8_t> captureRgb;
     std::string svgScratch;
     RetainedFrames retained;
-    std::vector<RetainedFrames::Box> boxes;  // where each command of the frame can draw
+    std::vector<std::uint64_t> fingerprints;  // what each command of the frame sends to SDL
+    std::vector<RetainedFrames::Box> boxes;   // where each command of the frame can draw
+    RetainedFrames::Trace* tracer = nullptr;  // set: commands are traced, not drawn
     SDL_Texture* snapshot = nullptr;         // the output after the kept commands
     SDL_Texture* scratch = nullptr;          // where repainted boxes are drawn
 
@@ -114,9 +116,9 @@ struct SdlRenderer::Impl {
 
     void CopyBoxes(SDL_Texture* from, const std::vector<RetainedFrames::Box>& list);
 
-    // The output pixels a command can touch: its vertices' bounds (its text's pictures') with a
-    // pixel to spare for filtering and rounding, within its clip.
-    RetainedFrames::Box CommandBox(const DrawCommand& cmd);
+    // Every command of the frame traced (what it would send to SDL) into fingerprints and boxes.
+    void TraceCommands();
+    void Trace(const SDL_Rect& r);
 
     // A texture the size and format of the output, to draw kept commands on.
     bool EnsureTarget(SDL_Texture*& texture, int w, int h);
@@ -141,6 +143,7 @@ struct SdlRenderer::Impl {
     // Commands [from, to) of the list; with `only`, those of them that touch one of its boxes.
     void DrawCommands(std::size_t from, std::size_t to = SIZE_MAX,
                       const std::vector<RetainedFrames::Box>* only = nullptr);
+    void DrawOne(const DrawCommand& cmd, float rasterUnit, Run& run);
 
     // ---- the software path
 

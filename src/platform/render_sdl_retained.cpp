@@ -23,10 +23,9 @@ void SdlRenderer::Impl::DrawRetained(Color bg) {
          static_cast<std::uint64_t>(view.rect.w), static_cast<std::uint64_t>(view.rect.h),
          (std::uint64_t{ToByte(bg.r)} << 16) | (std::uint64_t{ToByte(bg.g)} << 8) | ToByte(bg.b),
          reinterpret_cast<std::uintptr_t>(surround), surround ? surround->revision : 0u});
-    boxes.clear();
-    for (const DrawCommand& cmd : list.commands) boxes.push_back(CommandBox(cmd));
+    TraceCommands();
     const RetainedFrames::Plan& plan =
-        retained.Next(setting, list, boxes, static_cast<long long>(ow) * static_cast<long long>(oh));
+        retained.Next(setting, fingerprints, boxes, static_cast<long long>(ow) * static_cast<long long>(oh));
     if (plan.identical) return;
     if (plan.snapshotEnd > 0 &&
         !(EnsureTarget(snapshot, ow, oh) && (plan.repaint.empty() || EnsureTarget(scratch, ow, oh)))) {
@@ -74,37 +73,28 @@ void SdlRenderer::Impl::CopyBoxes(SDL_Texture* from, const std::vector<RetainedF
     }
 }
 
-RetainedFrames::Box SdlRenderer::Impl::CommandBox(const DrawCommand& cmd) {
-    const SDL_Rect clipRect = OutputClip(cmd);
-    if (clipRect.w <= 0 || clipRect.h <= 0) return {};
-    float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    auto take = [&](SDL_FPoint p) {
-        if (x1 < x0) {
-            x0 = x1 = p.x;
-            y0 = y1 = p.y;
-        }
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    };
-    if (cmd.kind == DrawCommand::Kind::Text) {
-        PlacedText t;
-        if (!PlaceText(cmd, t)) return {};
-        const float o = t.entry->outline ? static_cast<float>(t.outline) : 0.0f;
-        const float w = std::max(t.w, static_cast<float>(t.entry->outlineW) - o);
-        const float h = std::max(t.h, static_cast<float>(t.entry->outlineH) - o);
-        for (float u : {t.x - o, t.x + w + o})
-            for (float v : {t.y - o, t.y + h + o})
-                take({t.origin.x + t.right.x * u + t.down.x * v, t.origin.y + t.right.y * u + t.down.y * v});
-    } else {
-        const std::size_t end =
-            std::min<std::size_t>(list.vertices.size(), std::size_t{cmd.firstVertex} + cmd.vertexCount);
-        for (std::size_t i = cmd.firstVertex; i < end; ++i) take(view.Map(list.vertices[i].position));
+void SdlRenderer::Impl::TraceCommands() {
+    fingerprints.clear();
+    boxes.clear();
+    const float rasterUnit = 0.5f * (view.sx + view.sy);
+    Run run;
+    for (const DrawCommand& cmd : list.commands) {
+        RetainedFrames::Trace trace;
+        tracer = &trace;
+        DrawOne(cmd, rasterUnit, run);
+        tracer = nullptr;
+        const SDL_Rect c = OutputClip(cmd);
+        RetainedFrames::Box box;
+        if (trace.covered)
+            box = {std::max(trace.box.x0, c.x), std::max(trace.box.y0, c.y),
+                   std::min(trace.box.x1, c.x + c.w), std::min(trace.box.y1, c.y + c.h)};
+        fingerprints.push_back(trace.hash);
+        boxes.push_back(box.Empty() ? RetainedFrames::Box{} : box);
     }
-    if (x1 < x0 || !SaneCoordinate(x0) || !SaneCoordinate(x1) || !SaneCoordinate(y0) || !SaneCoordinate(y1))
-        return {};
-    return {std::max(clipRect.x, static_cast<int>(std::floor(x0)) - 2),
-            std::max(clipRect.y, static_cast<int>(std::floor(y0)) - 2),
-            std::min(clipRect.x + clipRect.w, static_cast<int>(std::ceil(x1)) + 2),
-            std::min(clipRect.y + clipRect.h, static_cast<int>(std::ceil(y1)) + 2)};
+}
+
+void SdlRenderer::Impl::Trace(const SDL_Rect& r) {
+    tracer->Ints(r.x, r.y, r.w, r.h);
 }
 
 bool SdlRenderer::Impl::EnsureTarget(SDL_Texture*& texture, int w, int h) {

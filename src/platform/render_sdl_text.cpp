@@ -165,6 +165,12 @@ bool SdlRenderer::Impl::PlaceText(const DrawCommand& cmd, PlacedText& t) {
 void SdlRenderer::Impl::DrawText(const DrawCommand& cmd, const SDL_Rect& cmdClip) {
     PlacedText t;
     if (!PlaceText(cmd, t)) return;
+    if (tracer) {
+        // The pictures' textures stand for their text only while cached: the text itself too.
+        tracer->Bytes(cmd.text->data(), cmd.text->size());
+        tracer->Ints(static_cast<int>(cmd.style), static_cast<int>(cmd.align), cmd.wrap, t.outline);
+        tracer->Float(cmd.fontPixels);
+    }
     if (t.entry->outline) {
         float o = static_cast<float>(t.outline);
         DrawPicture(t.entry->outline, t.origin, t.right, t.down, t.x - o, t.y - o,

@@ -27,6 +27,7 @@ namespace numivo {
 // and scales its picture about `pivot` (world units); layout and hit tests ignore it.
 class Presentation : public Component {
 public:
+    DrawRole drawRole() const override { return DrawRole::Presentation; }
     // A backdrop only fades; everything else of a dialog also grows.
     enum class Role { Content, Backdrop };
     Role role = Role::Content;

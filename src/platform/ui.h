@@ -61,6 +61,7 @@ public:
 
 class Canvas : public Component {
 public:
+    DrawRole drawRole() const override { return DrawRole::Canvas; }
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
@@ -100,13 +101,17 @@ private:
 // no press (the group still blocks the pointer while blocksRaycasts is on).
 class CanvasGroup : public Component {
 public:
+    DrawRole drawRole() const override { return DrawRole::CanvasGroup; }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
 };
 
 // Clips the drawing and the pointer targets of its subtree to its own rectangle.
-class RectMask2D : public Component {};
+class RectMask2D : public Component {
+public:
+    DrawRole drawRole() const override { return DrawRole::RectMask; }
+};
 
 // ---- graphics ---------------------------------------------------------------------------------
 
@@ -118,6 +123,7 @@ struct DrawContext {
 
 class Graphic : public Component {
 public:
+    DrawRole drawRole() const final { return DrawRole::Graphic; }
     Color color = Color::White();
     // Whether the pointer can hit this graphic (and so the objects above it in the hierarchy).
     bool raycastTarget = true;
