@@ -1,7 +1,7 @@
 # The two commands that matter: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build-release build-debug play test soak bench screens fuzz format clean
+.PHONY: setup build-release build-debug play test soak bench measure screens fuzz format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -31,6 +31,11 @@ soak: build-debug
 
 bench: build-release
 	./build/release/numivo_bench --benchmark_min_time=0.2
+
+# The window game's whole-process figures beside a bare SDL2 window (scripts/measure.sh).
+measure: build-release
+	@bash scripts/setup.sh --measure
+	bash scripts/measure.sh
 
 # Every screen around a game, captured headless into build/screens/ on a fresh store.
 # The same again in the default 540 x 960 window, into build/screens/540/.

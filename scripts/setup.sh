@@ -14,6 +14,10 @@ PACKAGES=(
 if [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)
 fi
+# `make measure` runs the window game on a virtual display and drives it.
+if [ "${1:-}" = "--measure" ]; then
+  PACKAGES+=(xvfb xdotool imagemagick x11-utils)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

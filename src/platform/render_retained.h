@@ -36,9 +36,10 @@ public:
         }
     };
 
-    // A leading command joins the snapshot once it has stayed the same this many frames in a row,
-    // so a scene that changes everything every frame never pays for snapshots it cannot use.
-    static constexpr std::uint32_t kSettleFrames = 2;
+    // A leading command joins the snapshot once it has stayed the same this many frames in a row
+    // (half a second), so something that changes now and then (the launcher's block, a counter)
+    // does not keep the snapshot to be made again from the backdrop up.
+    static constexpr std::uint32_t kSettleFrames = 30;
     // Repainting boxes pays while they are few and cover little of the output.
     static constexpr std::size_t kMaxRepaintBoxes = 12;
     static constexpr double kMaxRepaintShare = 0.4;
