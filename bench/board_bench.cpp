@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sstream>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "app/game_app.h"
@@ -76,18 +77,23 @@ void BM_SettlingPassFullBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_SettlingPassFullBoard);
 
+// The board of a game in play between shots, set up for the frame benchmarks: 25 blocks, aiming,
+// the board held where it is however long the benchmark runs.
+void SetUpSteadyPlay(HeadlessGame& game) {
+    std::string script;
+    for (int i = 10; i <= 34; ++i)
+        script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
+    RunScript(game.runner, script);
+    GameManager* gm = GameManager::Instance;
+    gm->m_State = GameState::SHOOT;
+    gm->downSpeed = 0;  // stay in play however long the benchmark runs
+}
+
 // A frame of play between shots: the board sinks, the warning is watched, the dead line checked.
 void BM_SteadyPlayFrame(benchmark::State& state) {
     HeadlessGame game;
     GameApp& app = game.app;
-    ScriptRunner& runner = game.runner;
-    std::string script;
-    for (int i = 10; i <= 34; ++i)
-        script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
-    RunScript(runner, script);
-    GameManager* gm = GameManager::Instance;
-    gm->m_State = GameState::SHOOT;
-    gm->downSpeed = 0;  // stay in play however long the benchmark runs
+    SetUpSteadyPlay(game);
     for (int i = 0; i < 30; ++i) app.Step(1.0f / 60.0f);
     std::uint64_t before = bench::AllocationCount(), frames = 0;
     for (auto _ : state) {
@@ -99,27 +105,67 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyPlayFrame);
 
+// The same play for 100,000 frames (about 28 minutes), counted as a whole: nothing may allocate in
+// any of them. The warm-up is long enough for every timer of a game in play to have run through
+// at least once: the advertising network's failed loads are retried after 2, 4, ... 64 seconds,
+// so three minutes see the retry at its longest interval more than once.
+void BM_SteadyPlayHundredThousandFrames(benchmark::State& state) {
+    constexpr int kWarmUpFrames = 3 * 60 * 60;
+    constexpr int kFrames = 100000;
+    HeadlessGame game;
+    GameApp& app = game.app;
+    SetUpSteadyPlay(game);
+    for (int i = 0; i < kWarmUpFrames; ++i) app.Step(1.0f / 60.0f);
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        std::uint64_t before = bench::AllocationCount();
+        for (int i = 0; i < kFrames; ++i) app.Step(1.0f / 60.0f);
+        allocations += bench::AllocationCount() - before;
+    }
+    state.SetLabel("goal 0 allocations over 100000 frames");
+    state.counters["allocs/100000 frames"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SteadyPlayHundredThousandFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // 2 lands under 2, 4, 8, 16, 32 hanging in a column of neighbours: five merges in a row, each with
-// its swell, effects and score, then the closing pass. Time per shot, from launch to rest, in 1/60 s
-// frames without drawing.
+// its swell, effects and score, then the closing pass and the turn-end save. Time per shot, from
+// launch to rest, in 1/60 s frames without drawing. The shot is launched as the runner's "fire"
+// does, but directly, so that the script's own parsing is not counted; the first shots warm the
+// pools up and are not counted either.
 void BM_FiveStepChain(benchmark::State& state) {
+    constexpr int kWarmUpShots = 3;
     HeadlessGame game;
     GameApp& app = game.app;
     ScriptRunner& runner = game.runner;
     GameManager* gm = GameManager::Instance;
-    std::uint64_t frames = 0;
-    std::uint64_t allocations = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const std::vector<Vec3> path{gm->GetMapPoint(5)->transform().position()};
+    auto setUp = [&] {
         gm->ClearGame();
         // Column 0 from the top: 32, 16, 8, 4, 2; the shot (a 2) lands below them.
         RunScript(runner, "place 30 4\nplace 25 3\nplace 20 2\nplace 15 1\nplace 10 0\n");
+    };
+    std::uint64_t frames = 0;
+    auto shoot = [&] {
+        gm->CreateHexagon(gm->GetMapPoint(5), 0, {}, path, false);
+        app.Step(1.0f / 60.0f);
+        for (int i = 0; i < 1200 && (gm->m_State != GameState::SHOOT); ++i, ++frames) app.Step(1.0f / 60.0f);
+    };
+    for (int i = 0; i < kWarmUpShots; ++i) {
+        setUp();
+        shoot();
+    }
+    frames = 0;
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setUp();
         state.ResumeTiming();
         std::uint64_t before = bench::AllocationCount();
-        RunScript(runner, "fire 5 0\n");
-        for (int i = 0; i < 1200 && (gm->m_State != GameState::SHOOT); ++i, ++frames) app.Step(1.0f / 60.0f);
+        shoot();
         allocations += bench::AllocationCount() - before;
     }
+    state.SetLabel("goal <= 10 allocs/shot");
     state.counters["frames/shot"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["allocs/shot"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
