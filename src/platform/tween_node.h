@@ -20,6 +20,8 @@ enum class NodeKind : std::uint8_t { Value, Shake, Jump, Sequence };
 constexpr int kSlots = 4;
 // Timeline items every node has room for (a swell and its settling back, a callback or two).
 constexpr std::size_t kReservedItems = 4;
+// Shake offsets every node has room for (a fifth of a second of a board's shake and its ends).
+constexpr std::size_t kReservedShakePoints = 8;
 
 inline int ChannelCount(detail::TweenValueKind kind) {
     switch (kind) {

@@ -62,9 +62,11 @@ TweenManager::Node& TweenManager::NewNode(ObjectId target) {
         index = static_cast<std::uint32_t>(nodes_.size());
         nodes_.push_back(std::make_unique<Node>());
         nodes_.back()->id = {index, 1};
-        // Room for a short timeline from the start: the pool hands nodes out in no fixed order, so
-        // a node first used as a sequence late in a game would otherwise grow its list mid-play.
+        // Room for a short timeline and a short shake from the start: the pool hands nodes out in
+        // no fixed order, so a node first used as a sequence or a shake late in a game would
+        // otherwise grow its list mid-play.
         nodes_.back()->items.reserve(kReservedItems);
+        nodes_.back()->shakePoints.reserve(kReservedShakePoints);
     }
     Node& n = *nodes_[index];
     n.Reset();
