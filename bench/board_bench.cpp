@@ -1,5 +1,6 @@
-// The board's logic on the real scene, without drawing: a settling pass over a full board, and a
-// landing that sets off a five-step merge chain, from the shot to the board at rest.
+// The board's logic on the real scene, without drawing: a settling pass over a full board, frames
+// of play between shots (one at a time, and a hundred thousand counted as a whole), the turn-end
+// save, and a landing that sets off a five-step merge chain, from the shot to the board at rest.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -127,6 +128,23 @@ void BM_SteadyPlayHundredThousandFrames(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SteadyPlayHundredThousandFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The save at the end of a turn, of a game with 25 blocks on the board: the record filled from the
+// board, written as text, encrypted and handed to the store (in memory here).
+void BM_TurnEndSave(benchmark::State& state) {
+    HeadlessGame game;
+    SetUpSteadyPlay(game);
+    GameManager* gm = GameManager::Instance;
+    gm->SaveProgress();
+    std::uint64_t before = bench::AllocationCount(), saves = 0;
+    for (auto _ : state) {
+        gm->SaveProgress();
+        ++saves;
+    }
+    state.counters["allocs/save"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(saves ? saves : 1);
+}
+BENCHMARK(BM_TurnEndSave);
 
 // 2 lands under 2, 4, 8, 16, 32 hanging in a column of neighbours: five merges in a row, each with
 // its swell, effects and score, then the closing pass and the turn-end save. Time per shot, from
