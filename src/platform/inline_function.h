@@ -20,7 +20,8 @@ namespace numivo {
 // Whether a callable of type F can be kept in N bytes of an InlineFunction: small enough, aligned
 // no more strictly than a pointer, and moved without throwing.
 template <class F, std::size_t N>
-concept FitsInline = sizeof(F) <= N && alignof(F) <= alignof(void*) && std::is_nothrow_move_constructible_v<F>;
+concept FitsInline = sizeof(F) <= N &&
+                     alignof(F) <= alignof(void*) && std::is_nothrow_move_constructible_v<F>;
 
 template <class Signature, std::size_t N>
 class InlineFunction;
@@ -30,15 +31,21 @@ class InlineFunction<R(Args...), N> {
 public:
     static constexpr std::size_t kCapacity = N;
 
+    // What it takes: a callable with these arguments and result that fits (FitsInline), other than
+    // an InlineFunction itself or nullptr.
+    template <class F>
+    static constexpr bool kTakes =
+        !std::is_same_v<std::remove_cvref_t<F>, InlineFunction> &&
+        !std::is_null_pointer_v<std::remove_cvref_t<F>> &&
+        std::is_invocable_r_v<R, std::decay_t<F>&, Args...> && FitsInline<std::decay_t<F>, N>;
+
     InlineFunction() noexcept = default;
     InlineFunction(std::nullptr_t) noexcept {}
 
-    // A callable that does not fit is no candidate: the compiler names FitsInline as the reason.
+    // A callable that does not fit is no candidate: the compiler names kTakes as the reason.
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, InlineFunction> &&
-                 !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t> &&
-                 std::is_invocable_r_v<R, std::decay_t<F>&, Args...> && FitsInline<std::decay_t<F>, N>)
-    InlineFunction(F&& f) {  // NOLINT(google-explicit-constructor): lambdas convert as to std::function
+    requires kTakes<F> InlineFunction(
+        F&& f) {  // NOLINT(google-explicit-constructor): lambdas convert as to std::function
         using Stored = std::decay_t<F>;
         if constexpr (std::is_constructible_v<bool, const Stored&>) {
             if (!static_cast<bool>(f)) return;  // an empty std::function or a null pointer: empty
@@ -60,12 +67,7 @@ public:
         return *this;
     }
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, InlineFunction> &&
-                 !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t> &&
-                 std::is_invocable_r_v<R, std::decay_t<F>&, Args...> && FitsInline<std::decay_t<F>, N>)
-    InlineFunction& operator=(F&& f) {
-        return *this = InlineFunction(std::forward<F>(f));
-    }
+    requires kTakes<F> InlineFunction& operator=(F&& f) { return *this = InlineFunction(std::forward<F>(f)); }
     InlineFunction(const InlineFunction&) = delete;
     InlineFunction& operator=(const InlineFunction&) = delete;
     ~InlineFunction() { Reset(); }

@@ -117,9 +117,12 @@ using ValueSetter = InlineFunction<void(const TweenValue&), kAccessorBytes>;
 
 template <class F>
 bool IsMissing(const F& f) {
-    if constexpr (std::is_null_pointer_v<F>) return true;
-    else if constexpr (std::is_constructible_v<bool, const F&>) return !static_cast<bool>(f);
-    else return false;
+    if constexpr (std::is_null_pointer_v<F>)
+        return true;
+    else if constexpr (std::is_constructible_v<bool, const F&>)
+        return !static_cast<bool>(f);
+    else
+        return false;
 }
 
 template <TweenableValue T, class G>
@@ -129,7 +132,8 @@ ValueGetter WrapGetter(G&& getter) {
         return {};
     } else {
         if (IsMissing(getter)) return {};
-        return [g = Stored(std::forward<G>(getter))]() mutable { return ToTweenValue<T>(static_cast<T>(g())); };
+        return
+            [g = Stored(std::forward<G>(getter))]() mutable { return ToTweenValue<T>(static_cast<T>(g())); };
     }
 }
 template <TweenableValue T, class S>
@@ -139,7 +143,8 @@ ValueSetter WrapSetter(S&& setter) {
         return {};
     } else {
         if (IsMissing(setter)) return {};
-        return [s = Stored(std::forward<S>(setter))](const TweenValue& v) mutable { s(FromTweenValue<T>(v)); };
+        return
+            [s = Stored(std::forward<S>(setter))](const TweenValue& v) mutable { s(FromTweenValue<T>(v)); };
     }
 }
 
@@ -223,9 +228,7 @@ public:
         return Set(detail::CallbackSlot::StepComplete, std::move(f));
     }
     // Once, after the last loop.
-    Self OnComplete(TweenCallback f) const {
-        return Set(detail::CallbackSlot::Complete, std::move(f));
-    }
+    Self OnComplete(TweenCallback f) const { return Set(detail::CallbackSlot::Complete, std::move(f)); }
 
 protected:
     using TweenHandle::TweenHandle;
@@ -293,8 +296,8 @@ public:
         detail::ValueGetter g = detail::WrapGetter<T>(std::forward<G>(getter));
         detail::ValueSetter s = detail::WrapSetter<T>(std::forward<S>(setter));
         if (!g || !s) return MissingAccessors();
-        return CreateValue(detail::KindOf<T>(), std::move(g), std::move(s), detail::ToTweenValue(end), duration,
-                           target);
+        return CreateValue(detail::KindOf<T>(), std::move(g), std::move(s), detail::ToTweenValue(end),
+                           duration, target);
     }
 
     // Shakes a position in the view plane (z never moves) around its start value and returns to
@@ -302,13 +305,13 @@ public:
     // degrees (0..180) by which each shake may turn away from straight back; snapping: offsets in
     // whole units; fadeOut: the strength falls linearly to 0.
     template <detail::PositionValue T, class G, class S>
-    Tween Shake(G&& getter, S&& setter, float duration, Vec2 strength, float vibrato = 10, float randomness = 90,
-                bool snapping = false, bool fadeOut = true, ObjectId target = {}) {
+    Tween Shake(G&& getter, S&& setter, float duration, Vec2 strength, float vibrato = 10,
+                float randomness = 90, bool snapping = false, bool fadeOut = true, ObjectId target = {}) {
         detail::ValueGetter g = detail::WrapGetter<T>(std::forward<G>(getter));
         detail::ValueSetter s = detail::WrapSetter<T>(std::forward<S>(setter));
         if (!g || !s) return MissingAccessors();
-        return CreateShake(detail::KindOf<T>(), std::move(g), std::move(s), duration, strength, vibrato, randomness,
-                           snapping, fadeOut, target);
+        return CreateShake(detail::KindOf<T>(), std::move(g), std::move(s), duration, strength, vibrato,
+                           randomness, snapping, fadeOut, target);
     }
 
     // Moves a position to end with the tween's ease while y rises by power at the top of each of
@@ -411,7 +414,8 @@ public:
     template <detail::TweenableValue T, class G, class S>
     static Tween To(G&& getter, S&& setter, T end, float duration, ObjectId target = {}) {
         TweenManager* m = Manager();
-        return m ? m->To<T>(std::forward<G>(getter), std::forward<S>(setter), end, duration, target) : Tween{};
+        return m ? m->To<T>(std::forward<G>(getter), std::forward<S>(setter), end, duration, target)
+                 : Tween{};
     }
     // Shake of the local position (see TweenManager::Shake).
     static Tween DoShakePosition(GameObject* object, float duration, Vec2 strength, float vibrato = 10,

@@ -99,7 +99,8 @@ TEST(InlineFunction, EmptyOnesTestFalseAndCallingThemDoesNothing) {
         const char* what;
         InlineFunction<int(), 48> f;
     };
-    Case cases[] = {{"default", {}}, {"nullptr", nullptr}, {"empty std::function", none}, {"null pointer", nothing}};
+    Case cases[] = {
+        {"default", {}}, {"nullptr", nullptr}, {"empty std::function", none}, {"null pointer", nothing}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(c.f);
