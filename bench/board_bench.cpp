@@ -55,6 +55,18 @@ void RunScript(ScriptRunner& runner, const std::string& script) {
     runner.Run(in, "bench");
 }
 
+// Runs step once per iteration and reports the heap allocations per step under counter.
+template <class Step>
+void CountPerStep(benchmark::State& state, const char* counter, Step step) {
+    std::uint64_t before = bench::AllocationCount(), steps = 0;
+    for (auto _ : state) {
+        step();
+        ++steps;
+    }
+    state.counters[counter] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(steps ? steps : 1);
+}
+
 // 35 blocks that all hang from the ceiling, no two equal neighbours: the pass marks them all and
 // moves nothing.
 void BM_SettlingPassFullBoard(benchmark::State& state) {
@@ -68,13 +80,7 @@ void BM_SettlingPassFullBoard(benchmark::State& state) {
     RunScript(runner, script);
     GameManager* gm = GameManager::Instance;
     gm->CheckMove();
-    std::uint64_t before = bench::AllocationCount(), passes = 0;
-    for (auto _ : state) {
-        gm->CheckMove();
-        ++passes;
-    }
-    state.counters["allocs/pass"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(passes ? passes : 1);
+    CountPerStep(state, "allocs/pass", [gm] { gm->CheckMove(); });
 }
 BENCHMARK(BM_SettlingPassFullBoard);
 
@@ -96,13 +102,7 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
     GameApp& app = game.app;
     SetUpSteadyPlay(game);
     for (int i = 0; i < 30; ++i) app.Step(1.0f / 60.0f);
-    std::uint64_t before = bench::AllocationCount(), frames = 0;
-    for (auto _ : state) {
-        app.Step(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+    CountPerStep(state, "allocs/frame", [&app] { app.Step(1.0f / 60.0f); });
 }
 BENCHMARK(BM_SteadyPlayFrame);
 
@@ -136,13 +136,7 @@ void BM_TurnEndSave(benchmark::State& state) {
     SetUpSteadyPlay(game);
     GameManager* gm = GameManager::Instance;
     gm->SaveProgress();
-    std::uint64_t before = bench::AllocationCount(), saves = 0;
-    for (auto _ : state) {
-        gm->SaveProgress();
-        ++saves;
-    }
-    state.counters["allocs/save"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(saves ? saves : 1);
+    CountPerStep(state, "allocs/save", [gm] { gm->SaveProgress(); });
 }
 BENCHMARK(BM_TurnEndSave);
 
