@@ -33,6 +33,13 @@ public:
         bool watched = false;
     };
 
+    LocalAdNetwork() {
+        // Room for a tick's worth of answers (every unit's load and a shown advertisement's) from the
+        // start, so even the first answers allocate nothing.
+        events_.reserve(kReservedEvents);
+        delivering_.reserve(kReservedEvents);
+    }
+
     void SetSdkKey(const std::string& key) override { sdkKey_ = key; }
     void SetVerboseLogging(bool on) override { verbose_ = on; }
     void SetTestDeviceIds(const std::vector<std::string>& ids) override { testDevices_ = ids; }
@@ -111,6 +118,7 @@ private:
     bool fill_ = true;
     std::map<std::string, Unit> units_;
     std::optional<Showing> showing_;
+    static constexpr std::size_t kReservedEvents = 8;
     std::vector<Event> events_;      // posted, for the next Tick
     std::vector<Event> delivering_;  // being delivered (kept, with its room, between ticks)
     std::string bannerUnit_;
