@@ -67,6 +67,10 @@ TweenManager::Node& TweenManager::NewNode(ObjectId target) {
         // otherwise grow its list mid-play.
         nodes_.back()->items.reserve(kReservedItems);
         nodes_.back()->shakePoints.reserve(kReservedShakePoints);
+        // The free lists can never hold more than every node: given that room while the pool grows
+        // (an allocation then anyway), killing and freeing tweens never allocates.
+        if (free_.capacity() < nodes_.capacity()) free_.reserve(nodes_.capacity());
+        if (pendingFree_.capacity() < nodes_.capacity()) pendingFree_.reserve(nodes_.capacity());
     }
     Node& n = *nodes_[index];
     n.Reset();
