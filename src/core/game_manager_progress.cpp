@@ -34,6 +34,7 @@ void GameManager::SaveProgress() {
     data.collectNum = collectNum;
     data.list_Hexagon.clear();
     if (m_Map) {
+        data.list_Hexagon.reserve(m_Map->mapPoints.size());  // once: a full board fits from then on
         // A block in flight is already linked to the cell it will land in, so it is kept there,
         // still moving; the resume lands it at once.
         for (MapPoint* cell : m_Map->mapPoints) {

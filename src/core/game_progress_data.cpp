@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace numivo {
 
@@ -115,7 +117,11 @@ std::optional<HexagonData> HexagonData::FromJson(const json& j) {
 // ---- the game ---------------------------------------------------------------------------------
 
 void GameProgressData::Clear() {
+    // The list keeps its room for the next game's saves.
+    std::vector<HexagonData> blocks = std::move(list_Hexagon);
+    blocks.clear();
     *this = GameProgressData{};
+    list_Hexagon = std::move(blocks);
 }
 
 json GameProgressData::ToJson() const {
@@ -137,6 +143,90 @@ json GameProgressData::ToJson() const {
     j["nextNum"] = nextNum;
     j["numRange"] = numRange;
     return j;
+}
+
+namespace {
+
+// The pieces of compact JSON text, as the JSON library's dump() writes them.
+void AppendKey(std::string& out, std::string_view name) {
+    out += '"';
+    out += name;
+    out += "\":";
+}
+void AppendInt(std::string& out, long long v) {
+    std::array<char, 24> buf{};
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    out.append(buf.data(), ec == std::errc() ? end : buf.data());
+}
+void AppendBool(std::string& out, bool b) {
+    out += b ? "true" : "false";
+}
+void AppendDouble(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    // The library's own shortest form (with ".0" on a whole number), so the text stays its dump().
+    std::array<char, 64> buf{};
+    char* end = nlohmann::detail::to_chars(buf.data(), buf.data() + buf.size(), d);
+    out.append(buf.data(), end);
+}
+void AppendMember(std::string& out, std::string_view name, long long v) {
+    AppendKey(out, name);
+    AppendInt(out, v);
+    out += ',';
+}
+void AppendMember(std::string& out, std::string_view name, bool v) {
+    AppendKey(out, name);
+    AppendBool(out, v);
+    out += ',';
+}
+
+}  // namespace
+
+void GameProgressData::WriteJson(std::string& out) const {
+    out.clear();
+    out += '{';
+    AppendMember(out, "state", static_cast<long long>(state));
+    AppendMember(out, "previousState", static_cast<long long>(previousState));
+    AppendKey(out, "score");
+    out += "{\"m_iEncrypt\":";
+    AppendInt(out, score.m_iEncrypt);
+    out += ",\"m_iOri\":";
+    AppendInt(out, score.m_iOri);
+    out += "},";
+    AppendMember(out, "reviveCount", static_cast<long long>(reviveCount));
+    AppendMember(out, "bestScoreInit", static_cast<long long>(bestScoreInit));
+    AppendMember(out, "bestScoreShow", bestScoreShow);
+    AppendMember(out, "nextBlock", nextBlock);
+    AppendMember(out, "collectNum", static_cast<long long>(collectNum));
+    AppendKey(out, "list_Hexagon");
+    out += '[';
+    for (std::size_t i = 0; i < list_Hexagon.size(); ++i) {
+        const HexagonData& h = list_Hexagon[i];
+        if (i > 0) out += ',';
+        out += '{';
+        AppendMember(out, "index", static_cast<long long>(h.index));
+        AppendMember(out, "num", static_cast<long long>(h.num));
+        AppendMember(out, "first", h.first);
+        AppendMember(out, "hasCoin", h.hasCoin);
+        AppendKey(out, "state");
+        AppendInt(out, static_cast<long long>(h.state));
+        out += '}';
+    }
+    out += "],";
+    AppendKey(out, "mapPos");
+    out += "{\"x\":";
+    AppendDouble(out, ShortestDouble(mapPos.x));
+    out += ",\"y\":";
+    AppendDouble(out, ShortestDouble(mapPos.y));
+    out += "},";
+    AppendMember(out, "lastRow", static_cast<long long>(lastRow));
+    AppendMember(out, "currentNum", static_cast<long long>(currentNum));
+    AppendMember(out, "nextNum", static_cast<long long>(nextNum));
+    AppendKey(out, "numRange");
+    AppendInt(out, numRange);
+    out += '}';
 }
 
 std::optional<GameProgressData> GameProgressData::FromJson(const json& j) {

@@ -2,7 +2,8 @@
 // board, where the board hangs and the launcher's two numbers. It is written as compact JSON with
 // the members in a fixed order and read back leniently (a missing member keeps its default, an
 // unknown one is ignored, a member of the wrong form makes the whole record unreadable). Whether a
-// record that reads can be rebuilt is a separate question, answered by Problem().
+// record that reads can be rebuilt is a separate question, answered by Problem(). The save writes
+// the same text directly (WriteJson), with the JSON library's own number formatting.
 //
 // Depends on the puzzle's enums, the guarded integer and nlohmann/json.
 #pragma once
@@ -56,6 +57,9 @@ struct GameProgressData {
     void Clear();
 
     nlohmann::ordered_json ToJson() const;
+    // The compact text of ToJson(), byte for byte, written straight into out (replacing what it
+    // held, keeping its room): the turn-end save builds no JSON tree.
+    void WriteJson(std::string& out) const;
     // nullopt when j is not an object or a member present has the wrong form.
     static std::optional<GameProgressData> FromJson(const nlohmann::ordered_json& j);
 

@@ -46,7 +46,8 @@ void GameProgressManager::LoadProgress() {
 
 void GameProgressManager::SaveProgress(const GameProgressData& data) {
     if (&data != &progressData) progressData = data;
-    WriteEncryptedJson(Store(), PPKEY_PROGRESS, progressData.ToJson());
+    progressData.WriteJson(text_);
+    WriteEncryptedText(Store(), PPKEY_PROGRESS, text_, sealed_);
 }
 
 void GameProgressManager::ClearProgress() {

@@ -5,11 +5,13 @@
 // It is stored under "progress" as encrypted compact JSON (stored_record.h), the same way as the
 // player's records. A stored value that cannot be read, or that reads but describes a board the
 // game cannot rebuild, loads as no saved game; the stored text is first kept under the backup key
-// ("progress.unreadable") and one line on standard error says why.
+// ("progress.unreadable") and one line on standard error says why. A save writes the record's
+// text straight into a buffer kept from the last save (GameProgressData::WriteJson).
 //
 // Depends on the engine's Component and preference store, GameProgressData and stored_record.h.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/game_progress_data.h"
@@ -39,6 +41,11 @@ public:
 
 private:
     PreferenceStore& Store() const;
+
+    // The saved game's text and its cipher text, kept with their room: a turn's save writes into
+    // them rather than building a JSON tree and fresh strings.
+    std::string text_;
+    std::string sealed_;
 };
 
 }  // namespace numivo

@@ -72,11 +72,10 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
     return out;
 }
 
-std::string EncodeBase64(const unsigned char* data, std::size_t size) {
-    std::string out((size + 2) / 3 * 4 + 1, '\0');
+void EncodeBase64(const unsigned char* data, std::size_t size, std::string& out) {
+    out.resize((size + 2) / 3 * 4 + 1);
     int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
     out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-    return out;
 }
 
 bool IsBlank(char c) {
@@ -140,22 +139,34 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::string EncDec::Encrypt(std::string_view textToEncrypt) {
-    if (textToEncrypt.empty()) return {};
+    std::string out;
+    EncryptInto(textToEncrypt, out);
+    return out;
+}
+
+bool EncDec::EncryptInto(std::string_view textToEncrypt, std::string& out) {
+    out.clear();
+    if (textToEncrypt.empty()) return true;
     auto key = KeyBytes();
-    Ctx ctx(EVP_CIPHER_CTX_new());
-    std::string cipher(textToEncrypt.size() + kBlock, '\0');
-    auto* out = reinterpret_cast<unsigned char*>(cipher.data());
+    // The cipher's state and the cipher text are kept for the next record (the game saves from one
+    // thread; each thread that encrypts has its own).
+    thread_local Ctx ctx(EVP_CIPHER_CTX_new());
+    thread_local std::string cipher;
+    cipher.resize(textToEncrypt.size() + kBlock);
+    auto* bytes = reinterpret_cast<unsigned char*>(cipher.data());
     int len = 0, tail = 0;
     if (!ctx ||
         textToEncrypt.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 2 * kBlock) ||
         EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), key.data()) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), out, &len, reinterpret_cast<const unsigned char*>(textToEncrypt.data()),
+        EVP_EncryptUpdate(ctx.get(), bytes, &len,
+                          reinterpret_cast<const unsigned char*>(textToEncrypt.data()),
                           static_cast<int>(textToEncrypt.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), out + len, &tail) != 1) {
+        EVP_EncryptFinal_ex(ctx.get(), bytes + len, &tail) != 1) {
         LogError("the stored-text cipher failed; nothing is stored");
-        return {};
+        return false;
     }
-    return EncodeBase64(out, static_cast<std::size_t>(len + tail));
+    EncodeBase64(bytes, static_cast<std::size_t>(len + tail), out);
+    return true;
 }
 
 std::optional<std::string> EncDec::Decrypt(std::string_view textToDecrypt, std::string* why) {

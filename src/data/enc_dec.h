@@ -26,6 +26,10 @@ public:
     // Base64 of the cipher text of the input's bytes; "" for "". Returns "" for a non-empty input
     // only if the cipher library itself fails (logged), so callers never store that.
     static std::string Encrypt(std::string_view textToEncrypt);
+    // The same text as Encrypt, written into out (replacing what it held, keeping its room), for a
+    // record saved again and again; false (out empty) only if the cipher library fails (logged).
+    // out must be another string than the text.
+    static bool EncryptInto(std::string_view textToEncrypt, std::string& out);
     // The inverse of Encrypt; "" for "". nullopt when the text is not canonical Base64, is not
     // whole cipher blocks, has wrong padding after decryption or is not UTF-8 (a wrong key gets
     // past the padding check about once in 256 tries, so the UTF-8 check matters). `why`, when

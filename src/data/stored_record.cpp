@@ -76,8 +76,13 @@ bool WriteEncryptedJson(PreferenceStore& store, std::string_view key, const nloh
         LogError("\"" + std::string(key) + "\" is not stored: " + e.what());
         return false;
     }
-    std::string sealed = EncDec::Encrypt(text);
-    if (sealed.empty()) return false;  // the cipher has said why
+    std::string sealed;
+    return WriteEncryptedText(store, key, text, sealed);
+}
+
+bool WriteEncryptedText(PreferenceStore& store, std::string_view key, std::string_view text,
+                        std::string& sealed) {
+    if (!EncDec::EncryptInto(text, sealed) || sealed.empty()) return false;  // the cipher has said why
     store.SetString(key, sealed);
     return true;
 }

@@ -44,6 +44,11 @@ StoredJson ReadEncryptedJson(const PreferenceStore& store, std::string_view key)
 // Stores the compact JSON text of value, encrypted, under key. false (logged, nothing stored) when
 // the value cannot be written as JSON text or the cipher fails.
 bool WriteEncryptedJson(PreferenceStore& store, std::string_view key, const nlohmann::ordered_json& value);
+// Stores text (already JSON) encrypted under key, through sealed: the caller's buffer for the
+// cipher text, kept with its room from one save to the next. false (nothing stored) when the text
+// is empty or the cipher fails (logged).
+bool WriteEncryptedText(PreferenceStore& store, std::string_view key, std::string_view text,
+                        std::string& sealed);
 
 // Copies the value under key (text or number, unchanged) to its backup key and logs one line:
 // the key, why it cannot be read and what the game goes on with. The backup key is

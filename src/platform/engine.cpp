@@ -31,6 +31,10 @@ Engine::Engine(EngineConfig config)
     clock_ = std::make_unique<Clock>();
     random_ = std::make_unique<Random>(config.seed);
     events_->dragThreshold = 10.0f * static_cast<float>(screenWidth_) / 1080.0f;
+    // Room for the delayed calls a scene keeps pending at once, so the first retries of a game
+    // in play do not grow the lists mid-frame.
+    invokes_.reserve(kReservedInvokes);
+    firing_.reserve(kReservedInvokes);
 }
 
 Engine::~Engine() {

@@ -206,6 +206,7 @@ private:
     int buildDepth_ = 0;
     bool hasDestroyed_ = false;
 
+    static constexpr std::size_t kReservedInvokes = 32;
     std::vector<PendingInvoke> invokes_;
     std::vector<PendingInvoke> firing_;
     std::uint64_t invokeOrder_ = 0;

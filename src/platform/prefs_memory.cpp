@@ -9,7 +9,15 @@ std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_v
 }
 
 void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
-    values_.insert_or_assign(std::string(key), PrefValue(std::string(value)));
+    // A key stored again keeps its text's room (the saved game is rewritten every turn).
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (auto* text = std::get_if<std::string>(&it->second))
+            text->assign(value);
+        else
+            it->second = std::string(value);
+        return;
+    }
+    values_.emplace(std::string(key), PrefValue(std::string(value)));
 }
 
 std::int32_t MemoryPreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {

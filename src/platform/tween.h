@@ -10,7 +10,8 @@
 // GameObject or Component) no longer resolves. When it completes it is removed; its handle then
 // goes stale. Tween and Sequence are small copyable handles: a stale one does nothing and answers
 // "not active". Callbacks run inside the tween phase and may create, kill or complete any tween,
-// their own included. Tweens advance in creation order.
+// their own included. Tweens advance in creation order. Callbacks, getters and setters are kept
+// inline (inline_function.h): making a tween allocates nothing once the pool has its nodes.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/handle.h"
+#include "platform/inline_function.h"
 #include "platform/math.h"
 #include "platform/os.h"
 
@@ -106,21 +108,54 @@ T FromTweenValue(const TweenValue& v) {
     }
 }
 
-using ValueGetter = std::function<TweenValue()>;
-using ValueSetter = std::function<void(const TweenValue&)>;
+// What a tween reads and writes its value through: the game's getter and setter, kept inline (a
+// capture of up to kAccessorBytes: six pointers, or a std::function) so making a tween allocates
+// nothing.
+inline constexpr std::size_t kAccessorBytes = 48;
+using ValueGetter = InlineFunction<TweenValue(), kAccessorBytes>;
+using ValueSetter = InlineFunction<void(const TweenValue&), kAccessorBytes>;
 
-template <TweenableValue T>
-ValueGetter WrapGetter(std::function<T()> getter) {
-    return [g = std::move(getter)] { return ToTweenValue<T>(g()); };
+template <class F>
+bool IsMissing(const F& f) {
+    if constexpr (std::is_null_pointer_v<F>)
+        return true;
+    else if constexpr (std::is_constructible_v<bool, const F&>)
+        return !static_cast<bool>(f);
+    else
+        return false;
 }
-template <TweenableValue T>
-ValueSetter WrapSetter(std::function<void(T)> setter) {
-    return [s = std::move(setter)](const TweenValue& v) { s(FromTweenValue<T>(v)); };
+
+template <TweenableValue T, class G>
+ValueGetter WrapGetter(G&& getter) {
+    using Stored = std::decay_t<G>;
+    if constexpr (std::is_null_pointer_v<Stored>) {
+        return {};
+    } else {
+        if (IsMissing(getter)) return {};
+        return
+            [g = Stored(std::forward<G>(getter))]() mutable { return ToTweenValue<T>(static_cast<T>(g())); };
+    }
+}
+template <TweenableValue T, class S>
+ValueSetter WrapSetter(S&& setter) {
+    using Stored = std::decay_t<S>;
+    if constexpr (std::is_null_pointer_v<Stored>) {
+        return {};
+    } else {
+        if (IsMissing(setter)) return {};
+        return
+            [s = Stored(std::forward<S>(setter))](const TweenValue& v) mutable { s(FromTweenValue<T>(v)); };
+    }
 }
 
 enum class CallbackSlot : std::uint8_t { Start, Update, StepComplete, Complete };
 
 }  // namespace detail
+
+// A tween's or sequence's callback: kept inline, so a capture of up to kTweenCallbackBytes (six
+// pointers, or a std::function) costs no allocation; a larger one does not compile.
+inline constexpr std::size_t kTweenCallbackBytes = 48;
+using TweenCallback = InlineFunction<void(), kTweenCallbackBytes>;
 
 // The controls shared by tweens and sequences. All of them do nothing on a stale handle.
 class TweenHandle {
@@ -151,7 +186,7 @@ protected:
     void SetLoopsImpl(int count, LoopType type) const;
     void SetUnscaledImpl(bool unscaled) const;
     void SetTargetImpl(ObjectId target) const;
-    void SetCallbackImpl(detail::CallbackSlot slot, std::function<void()> callback) const;
+    void SetCallbackImpl(detail::CallbackSlot slot, TweenCallback callback) const;
 
     std::uint32_t manager_ = 0;  // serial of the owning manager (0: none)
     ObjectId id_;
@@ -185,24 +220,22 @@ public:
         return self();
     }
     // When it starts, after its delay.
-    Self OnStart(std::function<void()> f) const { return Set(detail::CallbackSlot::Start, std::move(f)); }
+    Self OnStart(TweenCallback f) const { return Set(detail::CallbackSlot::Start, std::move(f)); }
     // Every frame it moves.
-    Self OnUpdate(std::function<void()> f) const { return Set(detail::CallbackSlot::Update, std::move(f)); }
+    Self OnUpdate(TweenCallback f) const { return Set(detail::CallbackSlot::Update, std::move(f)); }
     // At the end of every loop.
-    Self OnStepComplete(std::function<void()> f) const {
+    Self OnStepComplete(TweenCallback f) const {
         return Set(detail::CallbackSlot::StepComplete, std::move(f));
     }
     // Once, after the last loop.
-    Self OnComplete(std::function<void()> f) const {
-        return Set(detail::CallbackSlot::Complete, std::move(f));
-    }
+    Self OnComplete(TweenCallback f) const { return Set(detail::CallbackSlot::Complete, std::move(f)); }
 
 protected:
     using TweenHandle::TweenHandle;
 
 private:
     const Self& self() const { return static_cast<const Self&>(*this); }
-    Self Set(detail::CallbackSlot slot, std::function<void()> f) const {
+    Self Set(detail::CallbackSlot slot, TweenCallback f) const {
         SetCallbackImpl(slot, std::move(f));
         return self();
     }
@@ -237,8 +270,8 @@ public:
     Sequence Insert(float atSeconds, Tween tween) const;
     // Lengthens the timeline by seconds of nothing.
     Sequence AppendInterval(float seconds) const;
-    Sequence AppendCallback(std::function<void()> callback) const;
-    Sequence InsertCallback(float atSeconds, std::function<void()> callback) const;
+    Sequence AppendCallback(TweenCallback callback) const;
+    Sequence InsertCallback(float atSeconds, TweenCallback callback) const;
 
 private:
     friend class TweenManager;
@@ -256,40 +289,41 @@ public:
     // Engine hook: advances every running tween and sequence by one frame.
     void Update(float deltaTime, float unscaledDeltaTime);
 
-    // A tween of any value from getter to end over duration seconds.
-    template <detail::TweenableValue T>
-    Tween To(std::type_identity_t<std::function<T()>> getter,
-             std::type_identity_t<std::function<void(T)>> setter, T end, float duration, ObjectId target = {}) {
-        if (!getter || !setter) return MissingAccessors();
-        return CreateValue(detail::KindOf<T>(), detail::WrapGetter<T>(std::move(getter)),
-                           detail::WrapSetter<T>(std::move(setter)), detail::ToTweenValue(end), duration, target);
+    // A tween of any value from getter to end over duration seconds. The getter returns a T, the
+    // setter takes one; each is kept inline (captures of up to detail::kAccessorBytes).
+    template <detail::TweenableValue T, class G, class S>
+    Tween To(G&& getter, S&& setter, T end, float duration, ObjectId target = {}) {
+        detail::ValueGetter g = detail::WrapGetter<T>(std::forward<G>(getter));
+        detail::ValueSetter s = detail::WrapSetter<T>(std::forward<S>(setter));
+        if (!g || !s) return MissingAccessors();
+        return CreateValue(detail::KindOf<T>(), std::move(g), std::move(s), detail::ToTweenValue(end),
+                           duration, target);
     }
 
     // Shakes a position in the view plane (z never moves) around its start value and returns to
     // it exactly. strength: the largest offset per axis; vibrato: shakes per second; randomness:
     // degrees (0..180) by which each shake may turn away from straight back; snapping: offsets in
     // whole units; fadeOut: the strength falls linearly to 0.
-    template <detail::PositionValue T>
-    Tween Shake(std::type_identity_t<std::function<T()>> getter,
-                std::type_identity_t<std::function<void(T)>> setter, float duration, Vec2 strength,
-                float vibrato = 10, float randomness = 90, bool snapping = false, bool fadeOut = true,
-                ObjectId target = {}) {
-        if (!getter || !setter) return MissingAccessors();
-        return CreateShake(detail::KindOf<T>(), detail::WrapGetter<T>(std::move(getter)),
-                           detail::WrapSetter<T>(std::move(setter)), duration, strength, vibrato, randomness,
-                           snapping, fadeOut, target);
+    template <detail::PositionValue T, class G, class S>
+    Tween Shake(G&& getter, S&& setter, float duration, Vec2 strength, float vibrato = 10,
+                float randomness = 90, bool snapping = false, bool fadeOut = true, ObjectId target = {}) {
+        detail::ValueGetter g = detail::WrapGetter<T>(std::forward<G>(getter));
+        detail::ValueSetter s = detail::WrapSetter<T>(std::forward<S>(setter));
+        if (!g || !s) return MissingAccessors();
+        return CreateShake(detail::KindOf<T>(), std::move(g), std::move(s), duration, strength, vibrato,
+                           randomness, snapping, fadeOut, target);
     }
 
     // Moves a position to end with the tween's ease while y rises by power at the top of each of
     // numJumps jumps (a parabola per jump, timed evenly over the duration); ends exactly at end.
-    template <detail::PositionValue T>
-    Tween Jump(std::type_identity_t<std::function<T()>> getter,
-               std::type_identity_t<std::function<void(T)>> setter, T end, float power, int numJumps,
-               float duration, ObjectId target = {}) {
-        if (!getter || !setter) return MissingAccessors();
-        return CreateJump(detail::KindOf<T>(), detail::WrapGetter<T>(std::move(getter)),
-                          detail::WrapSetter<T>(std::move(setter)), detail::ToTweenValue(end), power, numJumps,
-                          duration, target);
+    template <detail::PositionValue T, class G, class S>
+    Tween Jump(G&& getter, S&& setter, T end, float power, int numJumps, float duration,
+               ObjectId target = {}) {
+        detail::ValueGetter g = detail::WrapGetter<T>(std::forward<G>(getter));
+        detail::ValueSetter s = detail::WrapSetter<T>(std::forward<S>(setter));
+        if (!g || !s) return MissingAccessors();
+        return CreateJump(detail::KindOf<T>(), std::move(g), std::move(s), detail::ToTweenValue(end), power,
+                          numJumps, duration, target);
     }
 
     Sequence CreateSequence(ObjectId target = {});
@@ -346,7 +380,7 @@ private:
     void SetSilently(Node& child, double local, bool atEnd);
     void Fire(Node& n, detail::CallbackSlot slot);
     bool Adopt(Node& seq, const Tween& tween, double at);
-    void AddCallbackItem(Node& seq, double at, std::function<void()> callback);
+    void AddCallbackItem(Node& seq, double at, TweenCallback callback);
 
     Engine& engine_;
     std::uint32_t serial_;
@@ -377,12 +411,11 @@ public:
     static Tween DoFade(Graphic* graphic, float endAlpha, float duration);
     static Tween DoFade(CanvasGroup* group, float endAlpha, float duration);
     static Tween DoFillAmount(Image* image, float end, float duration);
-    template <detail::TweenableValue T>
-    static Tween To(std::type_identity_t<std::function<T()>> getter,
-                    std::type_identity_t<std::function<void(T)>> setter, T end, float duration,
-                    ObjectId target = {}) {
+    template <detail::TweenableValue T, class G, class S>
+    static Tween To(G&& getter, S&& setter, T end, float duration, ObjectId target = {}) {
         TweenManager* m = Manager();
-        return m ? m->To<T>(std::move(getter), std::move(setter), end, duration, target) : Tween{};
+        return m ? m->To<T>(std::forward<G>(getter), std::forward<S>(setter), end, duration, target)
+                 : Tween{};
     }
     // Shake of the local position (see TweenManager::Shake).
     static Tween DoShakePosition(GameObject* object, float duration, Vec2 strength, float vibrato = 10,

@@ -122,7 +122,7 @@ void TweenHandle::SetTargetImpl(ObjectId target) const {
     if (TweenManager::Node* n = TweenManager::Lookup(manager_, id_)) n->target = target;
 }
 
-void TweenHandle::SetCallbackImpl(detail::CallbackSlot slot, std::function<void()> callback) const {
+void TweenHandle::SetCallbackImpl(detail::CallbackSlot slot, TweenCallback callback) const {
     if (TweenManager::Node* n = TweenManager::Lookup(manager_, id_))
         n->callbacks[static_cast<int>(slot)] = std::move(callback);
 }

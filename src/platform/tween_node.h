@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/engine.h"
@@ -19,6 +18,10 @@ namespace tween_detail {
 enum class NodeKind : std::uint8_t { Value, Shake, Jump, Sequence };
 
 constexpr int kSlots = 4;
+// Timeline items every node has room for (a swell and its settling back, a callback or two).
+constexpr std::size_t kReservedItems = 4;
+// Shake offsets every node has room for (a fifth of a second of a board's shake and its ends).
+constexpr std::size_t kReservedShakePoints = 8;
 
 inline int ChannelCount(detail::TweenValueKind kind) {
     switch (kind) {
@@ -53,7 +56,7 @@ struct TweenManager::Item {
     double start = 0;  // timeline seconds where it begins (a tween's own delay included)
     double end = 0;    // where a tween's last loop ends (= start for a callback)
     ObjectId tween;    // empty: a callback
-    std::function<void()> callback;
+    TweenCallback callback;
     bool fired = false;  // callback: already run in the current pass
 };
 
@@ -79,7 +82,7 @@ struct TweenManager::Node {
     double duration = 0;  // one loop
     double speed = 0;     // the duration argument of a speed-based tween
     double position = 0;  // seconds played since the start, over all loops
-    std::function<void()> callbacks[tween_detail::kSlots];
+    TweenCallback callbacks[tween_detail::kSlots];
 
     // Value, shake and jump.
     detail::TweenValueKind valueKind = detail::TweenValueKind::Float;

@@ -118,11 +118,11 @@ bool TweenManager::Finish(Node& n) {
 }
 
 void TweenManager::Fire(Node& n, detail::CallbackSlot slot) {
-    std::function<void()>& stored = n.callbacks[static_cast<int>(slot)];
+    TweenCallback& stored = n.callbacks[static_cast<int>(slot)];
     if (!stored) return;
     // Swapped out while it runs, so that a callback setting a new callback in its own slot does
-    // not destroy the one running. Swapping moves no heap memory.
-    std::function<void()> running;
+    // not destroy the one running. Swapping moves the captures and allocates nothing.
+    TweenCallback running;
     running.swap(stored);
     running();
     if (!stored) stored.swap(running);

@@ -62,6 +62,15 @@ TweenManager::Node& TweenManager::NewNode(ObjectId target) {
         index = static_cast<std::uint32_t>(nodes_.size());
         nodes_.push_back(std::make_unique<Node>());
         nodes_.back()->id = {index, 1};
+        // Room for a short timeline and a short shake from the start: the pool hands nodes out in
+        // no fixed order, so a node first used as a sequence or a shake late in a game would
+        // otherwise grow its list mid-play.
+        nodes_.back()->items.reserve(kReservedItems);
+        nodes_.back()->shakePoints.reserve(kReservedShakePoints);
+        // The free lists can never hold more than every node: given that room while the pool grows
+        // (an allocation then anyway), killing and freeing tweens never allocates.
+        if (free_.capacity() < nodes_.capacity()) free_.reserve(nodes_.capacity());
+        if (pendingFree_.capacity() < nodes_.capacity()) pendingFree_.reserve(nodes_.capacity());
     }
     Node& n = *nodes_[index];
     n.Reset();

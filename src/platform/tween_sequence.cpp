@@ -174,7 +174,7 @@ bool TweenManager::Adopt(Node& seq, const Tween& tween, double at) {
     return true;
 }
 
-void TweenManager::AddCallbackItem(Node& seq, double at, std::function<void()> callback) {
+void TweenManager::AddCallbackItem(Node& seq, double at, TweenCallback callback) {
     if (seq.started) {
         LogWarning("tween: items can be added to a sequence only before it starts; ignored");
         return;
@@ -222,14 +222,14 @@ Sequence Sequence::AppendInterval(float seconds) const {
     return *this;
 }
 
-Sequence Sequence::AppendCallback(std::function<void()> callback) const {
+Sequence Sequence::AppendCallback(TweenCallback callback) const {
     TweenManager* m;
     if (TweenManager::Node* s = TweenManager::Lookup(manager_, id_, &m))
         m->AddCallbackItem(*s, s->seqDuration, std::move(callback));
     return *this;
 }
 
-Sequence Sequence::InsertCallback(float atSeconds, std::function<void()> callback) const {
+Sequence Sequence::InsertCallback(float atSeconds, TweenCallback callback) const {
     TweenManager* m;
     TweenManager::Node* s = TweenManager::Lookup(manager_, id_, &m);
     if (!s) return *this;

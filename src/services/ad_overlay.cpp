@@ -13,19 +13,23 @@ void AdOverlay::Update() {
     const auto& showing = network->showing();
     if (!showing) {
         if (screen->activeSelf()) transition::Exit(screen);
+        shown_ = {};  // the next advertisement writes its texts afresh
         return;
     }
     // Its own drawing layer keeps it above every screen, those its reward opens too.
     if (!screen->activeSelf()) transition::Enter(screen);
-    bool rewarded = showing->format == AdFormat::Rewarded;
+    const bool rewarded = showing->format == AdFormat::Rewarded;
+    const Shown now{rewarded, showing->watched,
+                    showing->watched ? -1 : static_cast<int>(std::ceil(showing->remaining))};
+    if (now == shown_) return;
+    shown_ = now;
     if (kindText)
         kindText->text = rewarded ? "Rewarded test advertisement" : "Interstitial test advertisement";
     if (countdownText) {
-        if (showing->watched)
+        if (now.watched)
             countdownText->text = rewarded ? "Reward earned - you may close" : "You may close";
         else
-            countdownText->text = (rewarded ? "Reward in " : "Ends in ") +
-                                  std::to_string(static_cast<int>(std::ceil(showing->remaining))) + " s";
+            countdownText->text = (rewarded ? "Reward in " : "Ends in ") + std::to_string(now.seconds) + " s";
     }
 }
 

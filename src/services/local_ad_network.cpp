@@ -23,20 +23,52 @@ bool LocalAdNetwork::IsReady(const std::string& unit) const {
     return initialised_ && it != units_.end() && it->second.ready;
 }
 
+const std::string* LocalAdNetwork::UnitName(const std::string& unit) {
+    return &units_.try_emplace(unit).first->first;
+}
+
 void LocalAdNetwork::Show(const std::string& unit) {
     if (showing_ || !IsReady(unit)) {
         LogWarning("test advertisement of unit " + unit + " cannot show now");
-        Post([this, unit] {
-            if (callbacks.displayFailed) callbacks.displayFailed(unit, kNotReady);
-        });
+        Post(EventKind::DisplayFailed, UnitName(unit));
         return;
     }
     Unit& u = units_[unit];
     u.ready = false;  // shown once
     showing_ = Showing{unit, u.format, kWatchSeconds, false};
-    Post([this, unit] {
-        if (callbacks.displayed) callbacks.displayed(unit);
-    });
+    Post(EventKind::Displayed, UnitName(unit));
+}
+
+void LocalAdNetwork::Deliver(const Event& e) {
+    static const std::string kNone;
+    const std::string& unit = e.unit ? *e.unit : kNone;
+    switch (e.kind) {
+        case EventKind::Initialised:
+            if (callbacks.initialised) callbacks.initialised();
+            break;
+        case EventKind::Loaded:
+            if (callbacks.loaded) callbacks.loaded(unit);
+            break;
+        case EventKind::LoadFailed:
+            if (callbacks.loadFailed) callbacks.loadFailed(unit, kNoFill);
+            break;
+        case EventKind::Displayed:
+            if (callbacks.displayed) callbacks.displayed(unit);
+            break;
+        case EventKind::DisplayFailed:
+            if (callbacks.displayFailed) callbacks.displayFailed(unit, kNotReady);
+            break;
+        case EventKind::Clicked:
+            if (callbacks.clicked) callbacks.clicked(unit);
+            break;
+        case EventKind::Rewarded:
+            if (callbacks.rewardReceived) callbacks.rewardReceived(unit);
+            if (callbacks.revenuePaid) callbacks.revenuePaid(unit);
+            break;
+        case EventKind::Hidden:
+            if (callbacks.hidden) callbacks.hidden(unit);
+            break;
+    }
 }
 
 void LocalAdNetwork::Tick(float seconds) {
@@ -46,9 +78,7 @@ void LocalAdNetwork::Tick(float seconds) {
         if (initRemaining_ <= 0) {
             initialising_ = false;
             initialised_ = true;
-            Post([this] {
-                if (callbacks.initialised) callbacks.initialised();
-            });
+            Post(EventKind::Initialised);
         }
     }
     if (initialised_) {
@@ -58,27 +88,19 @@ void LocalAdNetwork::Tick(float seconds) {
             if (u.remaining > 0) continue;
             u.loading = false;
             u.ready = fill_;
-            std::string id = unit;
-            if (fill_)
-                Post([this, id] {
-                    if (callbacks.loaded) callbacks.loaded(id);
-                });
-            else
-                Post([this, id] {
-                    if (callbacks.loadFailed) callbacks.loadFailed(id, kNoFill);
-                });
+            Post(fill_ ? EventKind::Loaded : EventKind::LoadFailed, &unit);
         }
     }
     if (showing_ && !showing_->watched) {
         showing_->remaining -= seconds;
         if (showing_->remaining <= 0) CompleteWatch();
     }
-    // Callbacks may post more (a hidden unit loads again); those wait for the next tick. Most
-    // frames have none, and then nothing is made (even an empty queue would allocate).
+    // Callbacks may post more (a hidden unit loads again); those wait for the next tick. The two
+    // lists trade places and keep their room, so delivering allocates nothing.
     if (events_.empty()) return;
-    std::deque<std::function<void()>> due;
-    due.swap(events_);
-    for (auto& event : due) event();
+    delivering_.swap(events_);
+    for (std::size_t i = 0; i < delivering_.size(); ++i) Deliver(delivering_[i]);
+    delivering_.clear();
 }
 
 bool LocalAdNetwork::Finish() {
@@ -95,29 +117,20 @@ bool LocalAdNetwork::Close() {
 
 void LocalAdNetwork::Click() {
     if (!showing_) return;
-    std::string id = showing_->unit;
-    Post([this, id] {
-        if (callbacks.clicked) callbacks.clicked(id);
-    });
+    Post(EventKind::Clicked, UnitName(showing_->unit));
 }
 
 void LocalAdNetwork::CompleteWatch() {
     showing_->remaining = 0;
     showing_->watched = true;
     if (showing_->format != AdFormat::Rewarded) return;
-    std::string id = showing_->unit;
-    Post([this, id] {
-        if (callbacks.rewardReceived) callbacks.rewardReceived(id);
-        if (callbacks.revenuePaid) callbacks.revenuePaid(id);
-    });
+    Post(EventKind::Rewarded, UnitName(showing_->unit));
 }
 
 void LocalAdNetwork::Hide() {
-    std::string id = showing_->unit;
+    const std::string* id = UnitName(showing_->unit);
     showing_.reset();
-    Post([this, id] {
-        if (callbacks.hidden) callbacks.hidden(id);
-    });
+    Post(EventKind::Hidden, id);
 }
 
 }  // namespace numivo

@@ -3,12 +3,16 @@
 // and shows our own full-screen TEST advertisement: a countdown, then it counts as watched; a
 // close button hides it at any time. A rewarded advertisement grants its reward only when it was
 // watched to its end. The overlay screen reads showing() and calls Close(); the headless runner
-// drives it with Finish() and Close().
+// drives it with Finish() and Close(). What happens is queued as small records naming their unit
+// (by its entry in the unit table) and delivered from the next Tick, so a failed load retried
+// every few seconds for hours costs the heap nothing.
 #pragma once
 
-#include <deque>
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "services/ad_network.h"
 
@@ -28,6 +32,13 @@ public:
         float remaining = kWatchSeconds;  // seconds left of the countdown
         bool watched = false;
     };
+
+    LocalAdNetwork() {
+        // Room for a tick's worth of answers (every unit's load and a shown advertisement's) from the
+        // start, so even the first answers allocate nothing.
+        events_.reserve(kReservedEvents);
+        delivering_.reserve(kReservedEvents);
+    }
 
     void SetSdkKey(const std::string& key) override { sdkKey_ = key; }
     void SetVerboseLogging(bool on) override { verbose_ = on; }
@@ -77,7 +88,24 @@ private:
         float remaining = 0;
         bool ready = false;
     };
-    void Post(std::function<void()> event) { events_.push_back(std::move(event)); }
+    enum class EventKind : std::uint8_t {
+        Initialised,
+        Loaded,
+        LoadFailed,
+        Displayed,
+        DisplayFailed,
+        Clicked,
+        Rewarded,
+        Hidden
+    };
+    struct Event {
+        EventKind kind = EventKind::Initialised;
+        const std::string* unit = nullptr;  // the key of its entry in units_ (stable while the map lives)
+    };
+    // The unit's own name as kept in units_ (entered there if new).
+    const std::string* UnitName(const std::string& unit);
+    void Post(EventKind kind, const std::string* unit = nullptr) { events_.push_back({kind, unit}); }
+    void Deliver(const Event& event);
     void CompleteWatch();
     void Hide();
 
@@ -90,7 +118,9 @@ private:
     bool fill_ = true;
     std::map<std::string, Unit> units_;
     std::optional<Showing> showing_;
-    std::deque<std::function<void()>> events_;
+    static constexpr std::size_t kReservedEvents = 8;
+    std::vector<Event> events_;      // posted, for the next Tick
+    std::vector<Event> delivering_;  // being delivered (kept, with its room, between ticks)
     std::string bannerUnit_;
     std::map<std::string, std::string> bannerExtras_;
     float bannerAlpha_ = 1;

@@ -1,6 +1,7 @@
 #include "services/push_inbox.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "platform/dropped_file.h"
@@ -48,6 +49,15 @@ std::optional<InboxMessage> ParseInboxMessage(std::string_view text, std::string
 std::vector<InboxMessage> PushInbox::Take() {
     std::vector<InboxMessage> taken;
     if (folder_.empty()) return taken;
+    // The time is read before the listing, so a file that comes while the folder is listed changes
+    // it again. A folder changed only just now is listed at every look until it settles: a file
+    // system keeps its times to a tick (two seconds on some), and a file that came within the tick
+    // of the listing would leave the time as it was.
+    constexpr auto kSettledAfter = std::chrono::seconds(3);
+    std::error_code timeEc;
+    const fs::file_time_type changed = fs::last_write_time(folderPath_, timeEc);
+    if (!timeEc && settled_ && changed == settledAt_) return taken;
+    settled_ = false;
     std::error_code ec;
     if (!fs::is_directory(folder_, ec)) {
         fs::create_directories(folder_, ec);
@@ -71,6 +81,10 @@ std::vector<InboxMessage> PushInbox::Take() {
             continue;
         if (stuck_.count(name)) continue;
         names.push_back(std::move(name));
+    }
+    if (!ec && !timeEc) {
+        settled_ = fs::file_time_type::clock::now() - changed > kSettledAfter;
+        settledAt_ = changed;
     }
     std::sort(names.begin(), names.end());
     const fs::path reading = fs::path(folder_) / kReadingFolder;

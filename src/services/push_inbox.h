@@ -18,10 +18,15 @@
 // unread. A file that is not a message of this form, or not a regular file, is moved to the
 // folder's "rejected" subfolder with one warning line.
 //
+// The inbox is looked at every second of play, but a folder is listed only when it has changed:
+// once its modification time lies a few seconds in the past when it is listed, the next looks
+// compare that time only (one status call, no allocation) until a file comes, goes or is renamed.
+//
 // Depends on nlohmann/json, std::filesystem and the platform's outside JSON, dropped files and log.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,7 +55,7 @@ public:
     static constexpr const char* kReadingFolder = ".reading";
 
     // The folder is made on first use when it is missing.
-    explicit PushInbox(std::string folder) : folder_(std::move(folder)) {}
+    explicit PushInbox(std::string folder) : folder_(std::move(folder)), folderPath_(folder_) {}
     const std::string& folder() const { return folder_; }
 
     // Takes every message waiting now, in order of the files' names.
@@ -63,6 +68,10 @@ private:
     // sentence that says why, after the file's name.
     void Reject(const std::string& path, const std::string& name, const std::string& what);
     std::string folder_;
+    std::filesystem::path folderPath_;
+    // The folder's time when it was last listed, and whether it was old enough to trust then.
+    bool settled_ = false;
+    std::filesystem::file_time_type settledAt_{};
     bool folderReported_ = false;
     bool readingReported_ = false;
     bool leftoversChecked_ = false;

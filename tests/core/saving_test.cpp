@@ -1,4 +1,5 @@
-// Saving a game in progress and coming back to it: the stored form of the record, a whole game
+// Saving a game in progress and coming back to it: the stored form of the record (and the save's
+// direct text of it), a whole game
 // kept across a restart, a shot caught in flight, where tapping to continue leads, records that
 // hold nothing to resume, forgetting the saved game, damaged and impossible records, and two runs
 // of the program on one --prefs file.
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "board_fixture.h"
@@ -133,6 +135,66 @@ TEST(GameProgressRecord, IsWrittenCompactInItsOrderAndReadBack) {
     back->list_Hexagon = {{1, 1}};
     back->Clear();
     EXPECT_EQ(back->ToJson(), GameProgressData{}.ToJson());
+}
+
+// The turn-end save writes its text directly; it must stay the JSON tree's dump, byte for byte,
+// whatever the numbers: the board's place in every form a float takes, extreme counters, an empty
+// and a full board, and a buffer that held a longer record before.
+TEST(GameProgressRecord, TheSavesDirectTextIsTheTreesDumpByteForByte) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(GameProgressData&)> change;
+    };
+    const Case cases[] = {
+        {"the sample", [](GameProgressData&) {}},
+        {"the defaults", [](GameProgressData& d) { d = GameProgressData{}; }},
+        {"a whole-number place",
+         [](GameProgressData& d) {
+             d.mapPos = {0, -364};
+         }},
+        {"a place just above the dead line",
+         [](GameProgressData& d) {
+             d.mapPos = {-0.0f, -723.99994f};
+         }},
+        {"tiny and huge places",
+         [](GameProgressData& d) {
+             d.mapPos = {1e-7f, 3.4e38f};
+         }},
+        {"a fraction with many digits",
+         [](GameProgressData& d) {
+             d.mapPos = {0.1f, -1.0f / 3.0f};
+         }},
+        {"places that are no number",
+         [](GameProgressData& d) {
+             d.mapPos = {kNaN, -kInf};
+         }},
+        {"extreme counters",
+         [](GameProgressData& d) {
+             d.score.SetInt(std::numeric_limits<std::int32_t>::min());
+             d.reviveCount = std::numeric_limits<int>::max();
+             d.bestScoreInit = -1;
+             d.nextNum = -1;
+             d.state = static_cast<GameState>(99);  // read back later and refused by Problem()
+         }},
+        {"a full board",
+         [](GameProgressData& d) {
+             d.list_Hexagon.clear();
+             for (int i = 0; i <= GameProgressData::kLastBlockIndex; ++i)
+                 d.list_Hexagon.push_back(
+                     {i, i % 30, i % 2 == 0, i % 3 == 0, static_cast<HexagonState>(i % 3)});
+         }},
+        {"an empty board", [](GameProgressData& d) { d.list_Hexagon.clear(); }},
+    };
+    std::string text(5000, 'x');  // what a longer record left behind must not survive
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameProgressData d = SampleRecord();
+        c.change(d);
+        d.WriteJson(text);
+        EXPECT_EQ(text, d.ToJson().dump());
+    }
 }
 
 TEST_F(Saving, AGameComesBackWhole) {

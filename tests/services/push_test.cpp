@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -267,6 +268,36 @@ TEST(LocalPushInbox, TakesFilesInNameOrderOnceASecondAndMovesBadOnesAside) {
     EXPECT_EQ(got, (std::vector<std::string>{"received still being written"}));
     EXPECT_EQ(ReadFile(inbox / "rejected" / "bad.json"), R"({"body": "no end")");
     EXPECT_EQ(ReadFile(inbox / "rejected" / "bad.json.2"), "again");
+}
+
+// The inbox is listed only when its folder has changed. A message must still arrive at the next
+// look after a long quiet, and also when it comes so soon after a listing that the folder's time
+// shows no change (a file system keeps times to a tick): a folder changed only just now is listed
+// at every look until it settles.
+TEST(LocalPushInbox, AMessageArrivesAtTheNextLookAfterAQuietHourAndWithinTheListingsTick) {
+    TempFolder data;
+    const fs::path inbox = data / "inbox";
+    const auto bodies = [](const std::vector<InboxMessage>& taken) {
+        std::vector<std::string> b;
+        for (const InboxMessage& m : taken) b.push_back(m.notification.body);
+        return b;
+    };
+    PushInbox box(inbox.string());
+    EXPECT_TRUE(box.Take().empty());  // makes the folder and its working folder
+    const fs::file_time_type anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(inbox, anHourAgo);
+    EXPECT_TRUE(box.Take().empty());  // listed, and found settled
+    EXPECT_TRUE(box.Take().empty());  // unchanged: not listed
+    WriteFile(inbox / "1.json", R"({"body": "after a quiet hour"})");
+    EXPECT_EQ(bodies(box.Take()), std::vector<std::string>{"after a quiet hour"});
+
+    // Changed just now (taking the file did): a file that comes within the same tick of the
+    // folder's clock, so that its time stays as the listing saw it, is taken all the same.
+    const fs::file_time_type justNow = fs::last_write_time(inbox);
+    EXPECT_TRUE(box.Take().empty());
+    WriteFile(inbox / "2.json", R"({"body": "within the tick"})");
+    fs::last_write_time(inbox, justNow);
+    EXPECT_EQ(bodies(box.Take()), std::vector<std::string>{"within the tick"});
 }
 
 // 64 KB nested 32,748 levels deep: copying its data once brought the game down at every start.
