@@ -96,4 +96,32 @@ struct TextEntry {
     }
 };
 
+// ---- pictures stretched to the size they are drawn at (the software path) --------------------
+
+// A picture's source rectangle stretched to a size: SDL's software renderer makes that stretch
+// afresh for every scaled copy it blends; kept, the copy is the blend alone. `picture` is the
+// serial number the renderer gives each picture it makes (never reused, unlike an address).
+struct StretchKey {
+    std::uint64_t picture;
+    int x, y, w, h;  // the source rectangle
+    int toW, toH;    // the size drawn
+    bool operator==(const StretchKey&) const = default;
+};
+struct StretchKeyHash {
+    std::size_t operator()(const StretchKey& k) const {
+        std::size_t h = std::hash<std::uint64_t>()(k.picture);
+        for (int v : {k.x, k.y, k.w, k.h, k.toW, k.toH}) h = HashMix(h, static_cast<std::size_t>(v));
+        return h;
+    }
+};
+struct StretchEntry {
+    SDL_Texture* texture = nullptr;
+    std::size_t bytes = 0;
+    std::uint64_t lastFrame = 0;
+    void Release() {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+};
+
 }  // namespace numivo::render_detail

@@ -50,6 +50,7 @@ using namespace render_detail;
 // ---- the renderer -------------------------------------------------------------------------------
 
 void SdlRenderer::Impl::ClearCaches() {
+    stretches.Clear();
     sprites.Clear();
     texts.Clear();
     fonts.Clear();
@@ -193,6 +194,8 @@ bool SdlRenderer::Impl::Draw(Engine& engine) {
         DrawBackdrop(bg);
         DrawCommands(0);
     }
+    stats.stretchCacheEntries = stretches.size();
+    stats.stretchCacheBytes = stretches.bytes();
     stats.spriteCacheEntries = sprites.size();
     stats.spriteCacheBytes = sprites.bytes();
     stats.textCacheEntries = texts.size();
@@ -377,6 +380,11 @@ void SdlRenderer::Impl::DrawSoftRect(SDL_Texture* texture, int tw, int th, const
         ++stats.batchesLastFrame;
         return;
     }
+    if (cut.flip == SDL_FLIP_NONE && (cut.src.w != cut.dst.w || cut.src.h != cut.dst.h))
+        if (SDL_Texture* stretched = Stretched(texture, cut.src, cut.dst.w, cut.dst.h)) {
+            texture = stretched;
+            cut.src = {0, 0, cut.dst.w, cut.dst.h};
+        }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     int rc = cut.flip == SDL_FLIP_NONE ? SDL_RenderCopy(renderer, texture, &cut.src, &cut.dst)
@@ -388,6 +396,52 @@ void SdlRenderer::Impl::DrawSoftRect(SDL_Texture* texture, int tw, int th, const
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     ++stats.batchesLastFrame;
+}
+
+SDL_Texture* SdlRenderer::Impl::Stretched(SDL_Texture* texture, const SDL_Rect& from, int w, int h) {
+    const auto serial =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(SDL_GetTextureUserData(texture)));
+    if (serial == 0 || w <= 0 || h <= 0) return nullptr;
+    StretchKey key{serial, from.x, from.y, from.w, from.h, w, h};
+    if (StretchEntry* e = stretches.Find(key)) {
+        e->lastFrame = frame;
+        return e->texture;
+    }
+    // What SDL does for a scaled copy it blends: the source rectangle stretched, filtered, into a
+    // picture of the drawn size in the source's format, which is then blended unscaled.
+    Uint32 format = 0;
+    int tw = 0, th = 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    StretchEntry entry;
+    entry.lastFrame = frame;
+    if (SDL_QueryTexture(texture, &format, nullptr, &tw, &th) == 0 &&
+        SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, format);
+        SDL_Surface* drawn = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(texture, &blend);
+        if (source && drawn && SDL_SoftStretchLinear(source, &from, drawn, nullptr) == 0) {
+            entry.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (entry.texture &&
+                SDL_UpdateTexture(entry.texture, nullptr, drawn->pixels, drawn->pitch) == 0) {
+                SDL_SetTextureBlendMode(entry.texture, blend);
+            } else if (entry.texture) {
+                SDL_DestroyTexture(entry.texture);
+                entry.texture = nullptr;
+            }
+        }
+        if (source) SDL_FreeSurface(source);
+        if (drawn) SDL_FreeSurface(drawn);
+        SDL_UnlockTexture(texture);
+    }
+    SDL_ClearError();
+    // A stretch that cannot be made is left to SDL, as before (and not tried again while kept).
+    entry.bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    SDL_Texture* made = entry.texture;
+    stretches.Insert(key, entry);
+    stretches.Trim(options.stretchBudgetBytes, kMaxSpriteEntries, frame);
+    return made;
 }
 
 void SdlRenderer::Impl::FlushSoftTriangles(SDL_Texture* texture) {
@@ -471,7 +525,7 @@ SDL_Texture* SdlRenderer::Impl::Rasterise(const Sprite& sprite, float scale, std
         if (picture) SDL_FreeSurface(picture);
         return nullptr;
     }
-    SDL_Texture* texture = MakeTexture(renderer, picture, premultiplied, premulMode);
+    SDL_Texture* texture = MakeTexture(renderer, picture, premultiplied, premulMode, PictureSerial());
     bytes = static_cast<std::size_t>(picture->w) * static_cast<std::size_t>(picture->h) * 4;
     SDL_FreeSurface(picture);
     if (!texture) {

@@ -45,6 +45,10 @@ public:
         // start the next frame from it, drawing only what follows; a frame like the last draws
         // nothing (the same pixels as drawing everything: see render_retained.h).
         bool retainUnchanged = true;
+        // On the processor, keep the pictures as stretched to the sizes they are drawn at
+        // (SDL would stretch them again for every copy), within this budget.
+        bool keepStretches = true;
+        std::size_t stretchBudgetBytes = 16u << 20;
         // A capture holds the whole output, the surround of the view included, rather than the
         // view alone.
         bool captureWholeOutput = false;
@@ -105,6 +109,8 @@ public:
         std::uint64_t textRenders = 0;  // strings rendered by the font library since the start
         std::size_t textCacheEntries = 0;
         std::size_t textCacheBytes = 0;
+        std::size_t stretchCacheEntries = 0;  // pictures kept stretched (the software path)
+        std::size_t stretchCacheBytes = 0;
         std::uint32_t batchesLastFrame = 0;  // meshes, copies and fills sent to SDL in the last frame
     };
     Stats stats() const;

@@ -75,6 +75,10 @@ struct SdlRenderer::Impl {
     render_detail::LruCache<render_detail::TextKey, render_detail::TextEntry, render_detail::TextKeyHash,
                             render_detail::TextKeyEqual>
         texts;
+    render_detail::LruCache<render_detail::StretchKey, render_detail::StretchEntry,
+                            render_detail::StretchKeyHash>
+        stretches;
+    std::uint64_t pictureSerials = 0;
     std::vector<std::pair<const Sprite*, unsigned>> reportedSprites;
 
     Impl() { render_detail::AcquireLibraries(); }
@@ -157,6 +161,13 @@ struct SdlRenderer::Impl {
                       const SDL_Rect& clipRect);
 
     void FlushSoftTriangles(SDL_Texture* texture);
+
+    // The source rectangle of a readable picture stretched to w x h, made once and kept (the same
+    // pixels SDL's software renderer makes for every scaled copy it blends); nullptr for a picture
+    // that cannot be read, or a stretch that cannot be made: SDL then stretches it as before.
+    SDL_Texture* Stretched(SDL_Texture* texture, const SDL_Rect& from, int w, int h);
+    // The serial number of a picture about to be made: readable ones on the software path.
+    std::uint64_t PictureSerial() { return software && options.keepStretches ? ++pictureSerials : 0; }
 
     // ---- sprites
 

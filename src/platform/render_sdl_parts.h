@@ -48,15 +48,27 @@ inline bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 // A picture for the renderer, from any surface: 32-bit with alpha, premultiplied when the
-// renderer blends that way.
+// renderer blends that way. A readable one (`serial` above 0: the software path) can be read back
+// to be stretched, and carries the serial as its user data.
 inline SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool premultiplied,
-                                SDL_BlendMode premulMode) {
+                                SDL_BlendMode premulMode, std::uint64_t serial = 0) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return nullptr;
     if (premultiplied)
         SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
                              SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, argb);
+    SDL_Texture* texture = nullptr;
+    if (serial > 0) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w,
+                                    argb->h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, argb->pixels, argb->pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+        if (texture)
+            SDL_SetTextureUserData(texture, reinterpret_cast<void*>(static_cast<std::uintptr_t>(serial)));
+    }
+    if (!texture) texture = SDL_CreateTextureFromSurface(renderer, argb);
     SDL_FreeSurface(argb);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, premultiplied ? premulMode : SDL_BLENDMODE_BLEND);

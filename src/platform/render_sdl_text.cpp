@@ -54,14 +54,14 @@ void SdlRenderer::Impl::RenderText(const std::string& text, FontStyle style, int
         if (!why.empty()) LogWarning("cannot draw the text \"" + text + "\": " + why);
         return;
     }
-    entry.fill = MakeTexture(renderer, fill, premultiplied, premulMode);
+    entry.fill = MakeTexture(renderer, fill, premultiplied, premulMode, PictureSerial());
     entry.fillW = fill->w;
     entry.fillH = fill->h;
     entry.bytes += static_cast<std::size_t>(fill->w) * static_cast<std::size_t>(fill->h) * 4;
     SDL_FreeSurface(fill);
     if (!ring) return;
     if (entry.fill) {
-        entry.outline = MakeTexture(renderer, ring, premultiplied, premulMode);
+        entry.outline = MakeTexture(renderer, ring, premultiplied, premulMode, PictureSerial());
         entry.outlineW = ring->w;
         entry.outlineH = ring->h;
         entry.bytes += static_cast<std::size_t>(ring->w) * static_cast<std::size_t>(ring->h) * 4;

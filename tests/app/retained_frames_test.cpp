@@ -1,7 +1,8 @@
-// The software renderer keeps what did not change between frames and draws only the rest: every
-// frame of a visit (the intro, the title under its motes, a boost offer, a game sinking, a merge
-// and its effects, a dialog) must come out exactly as a renderer that draws everything every frame
-// draws it, and most frames must really have been spared work.
+// The software renderer keeps what did not change between frames and draws only the rest, and keeps
+// its pictures stretched to the sizes they are drawn at: every frame of a visit (the intro, the
+// title under its motes, a boost offer, a game sinking, a merge and its effects, a dialog) must
+// come out exactly as a renderer that draws everything every frame, stretching as SDL does, draws
+// it, and most frames must really have been spared work.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@ protected:
     static std::unique_ptr<SdlRenderer> Make(bool retain) {
         SdlRenderer::Options options;
         options.retainUnchanged = retain;
+        options.keepStretches = retain;
         options.captureWholeOutput = true;
         auto r = SdlRenderer::CreateHeadless(320, 500, options);
         if (r) r->SetSurroundSprite("background");
@@ -69,6 +71,8 @@ TEST_F(RetainedFrames, EveryFrameOfAVisitIsTheWholeRedrawsPicture) {
     Run("press GameUI/Pause");
     Frames(30, "the pause dialog");
     EXPECT_GT(spared, compared / 2) << "the kept frames drew as much as whole ones";
+    EXPECT_GT(retained->stats().stretchCacheEntries, 10u) << "no picture was kept stretched";
+    EXPECT_EQ(whole->stats().stretchCacheEntries, 0u);
 }
 
 }  // namespace
