@@ -24,32 +24,71 @@ namespace numivo {
 
 // ---- clips ------------------------------------------------------------------------------------
 
-AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate) {}
+AudioClip::AudioClip(std::string name, std::vector<float> samples, std::vector<std::int16_t> pcm16,
+                     bool int16, int sampleRate)
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      pcm16_(std::move(pcm16)),
+      int16_(int16),
+      sampleRate_(sampleRate) {}
+
+namespace {
+
+int CheckedSampleRate(const std::string& name, int sampleRate) {
+    if (sampleRate > 0) return sampleRate;
+    LogWarning("audio clip \"" + name + "\": sample rate " + std::to_string(sampleRate) +
+               " is not positive; using " + std::to_string(kDefaultSampleRate));
+    return kDefaultSampleRate;
+}
+
+void ReportNotNumbers(const std::string& name, std::size_t bad) {
+    if (bad > 0)
+        LogWarning("audio clip \"" + name + "\": " + std::to_string(bad) +
+                   " samples were not numbers; set to 0");
+}
+
+}  // namespace
 
 AudioClipPtr AudioClip::Make(std::string name, std::vector<float> samples, int sampleRate) {
-    if (sampleRate <= 0) {
-        LogWarning("audio clip \"" + name + "\": sample rate " + std::to_string(sampleRate) +
-                   " is not positive; using " + std::to_string(kDefaultSampleRate));
-        sampleRate = kDefaultSampleRate;
-    }
+    sampleRate = CheckedSampleRate(name, sampleRate);
     std::size_t bad = 0;
     for (float& s : samples)
         if (!std::isfinite(s)) {
             s = 0;
             ++bad;
         }
-    if (bad > 0)
-        LogWarning("audio clip \"" + name + "\": " + std::to_string(bad) +
-                   " samples were not numbers; set to 0");
-    return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), sampleRate));
+    ReportNotNumbers(name, bad);
+    return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), {}, false, sampleRate));
 }
 
-AudioClipPtr AudioClip::FromInt16(std::string name, const std::vector<std::int16_t>& samples,
-                                  int sampleRate) {
-    std::vector<float> f(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) f[i] = std::max(-1.0f, samples[i] / 32767.0f);
-    return Make(std::move(name), std::move(f), sampleRate);
+AudioClipPtr AudioClip::FromInt16(std::string name, std::vector<std::int16_t> samples, int sampleRate) {
+    sampleRate = CheckedSampleRate(name, sampleRate);
+    return AudioClipPtr(new AudioClip(std::move(name), {}, std::move(samples), true, sampleRate));
+}
+
+AudioClipPtr AudioClip::MakeInt16(std::string name, const std::vector<float>& samples, int sampleRate) {
+    std::vector<std::int16_t> pcm(samples.size());
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        float s = samples[i];
+        if (!std::isfinite(s)) {
+            s = 0;
+            ++bad;
+        }
+        pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    }
+    ReportNotNumbers(name, bad);
+    return FromInt16(std::move(name), std::move(pcm), sampleRate);
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (int16_)
+        std::call_once(floatsMade_, [this] {
+            samples_.resize(pcm16_.size());
+            for (std::size_t i = 0; i < pcm16_.size(); ++i)
+                samples_[i] = std::max(-1.0f, static_cast<float>(pcm16_[i]) / 32767.0f);
+        });
+    return samples_;
 }
 
 // ---- the sound libraries' own messages ----------------------------------------------------------
@@ -258,8 +297,7 @@ struct AudioEngine::Impl {
             alDeleteBuffers(1, &it->second.buffer);
             buffers.erase(it);
         }
-        const std::vector<float>& samples = clip->samples();
-        if (samples.size() > static_cast<std::size_t>(1) << 28) {
+        if (clip->sampleCount() > static_cast<std::size_t>(1) << 28) {
             LogError("audio: clip \"" + clip->name() + "\" is too long to play");
             return 0;
         }
@@ -270,10 +308,16 @@ struct AudioEngine::Impl {
             LogError("audio: no buffer for clip \"" + clip->name() + "\"");
             return 0;
         }
-        if (floatBuffers) {
+        if (clip->isInt16()) {
+            const std::vector<std::int16_t>& pcm = clip->pcm16();
+            alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
+                         static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate());
+        } else if (floatBuffers) {
+            const std::vector<float>& samples = clip->samples();
             alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, samples.data(),
                          static_cast<ALsizei>(samples.size() * sizeof(float)), clip->sampleRate());
         } else {
+            const std::vector<float>& samples = clip->samples();
             std::vector<std::int16_t> pcm(samples.size());
             for (std::size_t i = 0; i < samples.size(); ++i)
                 pcm[i] =
