@@ -44,6 +44,9 @@ std::string UsageText() {
            "  --fullscreen          start in fullscreen\n"
            "  --frame-stats FILE    write a line per second to FILE (window game): frames, the median,\n"
            "                        99th percentile and longest frame time, and the processor time used\n"
+           "  --log-startup         write a line to standard error when the first picture is on screen and\n"
+           "                        one when the title is (window game): milliseconds since the program\n"
+           "                        started, and the wall clock in milliseconds since 1970\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"
@@ -88,6 +91,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--log-startup") {
+            o.logStartup = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--frame-stats") {

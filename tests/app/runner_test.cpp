@@ -35,6 +35,8 @@ TEST(Options, ParsesAndRejects) {
     EXPECT_EQ(ok.options.prefs, "p.db");
     EXPECT_TRUE(ParseOptions({"--window", "720x1280"}).error.empty());
     EXPECT_EQ(ParseOptions({"--frame-stats", "f.txt"}).options.frameStats, "f.txt");
+    EXPECT_TRUE(ParseOptions({"--log-startup"}).options.logStartup);
+    EXPECT_FALSE(ParseOptions({}).options.logStartup);
 
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--headless"},
                                                 {"--script", "x"},
