@@ -5,8 +5,9 @@
 // headless runner and the tests; tests can keep what was rendered and measure it). On a machine
 // without a sound card the system output falls back to the loopback device, rendered and thrown
 // away in real time; where even that cannot open, the engine is silent. Each clip is uploaded to the
-// device once. One-shots share a pool of voices; when all are busy the oldest one-shot gives its
-// voice to the newest.
+// device once, but a long 16-bit one (the music) is streamed to it a chunk at a time from the clip's
+// own samples, so that its minute is not held twice. One-shots share a pool of voices; when all are
+// busy the oldest one-shot gives its voice to the newest.
 //
 // AudioSource keeps its own account of what it plays (playing, paused, time into the clip) on the
 // engine's unscaled clock, so what the game sees is the same with a sound card, a loopback device, a
@@ -128,6 +129,9 @@ public:
 
     // Voices now sounding (playing or paused): sources' own voices and one-shots together.
     int soundingVoiceCount() const;
+    // Bytes of samples the sound device holds for the clips played: whole clips, and the few
+    // chunks queued of each streamed one.
+    std::size_t deviceSampleBytes() const;
 
 private:
     friend class AudioSource;
