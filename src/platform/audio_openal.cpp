@@ -76,7 +76,8 @@ AudioClipPtr AudioClip::MakeInt16(std::string name, const std::vector<float>& sa
             s = 0;
             ++bad;
         }
-        pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+        // lrintf: one instruction, where lround is a call per sample (a tenth of the music's making).
+        pcm[i] = static_cast<std::int16_t>(std::lrintf(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
     }
     ReportNotNumbers(name, bad);
     return FromInt16(std::move(name), std::move(pcm), sampleRate);
