@@ -11,15 +11,25 @@
 //
 // The loop paces itself to 60 frames per second: vsync is not trusted to (a software renderer
 // presenting through shared memory ignores it and would spin).
+//
+// With --log-startup it tells, in one line each, when the first picture (the intro) is on screen,
+// when the title first shows and when its entrance has played: milliseconds since the program
+// started, and the wall clock, for a script that timed the start from outside. Once the intro has
+// gone, the memory the start let go of is given back to the system.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/cli.h"
 #include "app/game_app.h"
@@ -31,8 +41,12 @@
 #include "platform/log.h"
 #include "platform/os.h"
 #include "platform/prefs.h"
+#include "platform/render_libraries.h"
 #include "platform/render_sdl.h"
+#include "platform/render_svg_raster.h"
+#include "platform/transition.h"
 #include "platform/window_sdl.h"
+#include "ui/ui_manager.h"
 
 namespace numivo {
 
@@ -82,6 +96,61 @@ Key KeyFromPadButton(Uint8 button) {
     }
 }
 
+// As early as the program can take it: set while the program's parts are being made, before main.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
+// The moments of a start the player sees, each told once (--log-startup), and the end of the
+// start: the intro gone (to the title, or straight into a new player's first game).
+class StartupMoments {
+public:
+    explicit StartupMoments(bool log) : log_(log) {}
+    // After every presented frame; true once, at the first frame after the intro has gone.
+    bool FramePresented() {
+        if (!firstPicture_) {
+            firstPicture_ = true;
+            Tell("first_picture");
+        }
+        UIManager* ui = UIManager::Instance;
+        if (!ui) return false;
+        GameObject* title = ui->titleUI;
+        if (title && title->activeInHierarchy() && !titleIn_) {
+            if (!titleShown_) {
+                titleShown_ = true;
+                Tell("title_shown");
+            }
+            if (!transition::Running(title)) {
+                titleIn_ = true;
+                Tell("title_in");
+            }
+        }
+        GameObject* intro = ui->introUI;
+        if (startOver_ || !intro || intro->activeInHierarchy() || transition::Running(intro)) return false;
+        startOver_ = true;
+        return true;
+    }
+
+private:
+    void Tell(const char* moment) const {
+        if (!log_) return;
+        using namespace std::chrono;
+        const double ms = duration<double, std::milli>(steady_clock::now() - kProgramStart).count();
+        const long long unixMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+        char line[160];
+        std::snprintf(line, sizeof line, "start-up %s ms=%.1f unix_ms=%lld", moment, ms, unixMs);
+        LogInfo(line);
+    }
+    bool log_;
+    bool firstPicture_ = false, titleShown_ = false, titleIn_ = false, startOver_ = false;
+};
+
+// What the start made and let go of (the sounds' working buffers, the pictures' conversions) is
+// given back to the system; the allocator would otherwise keep it resident for the whole run.
+void GiveBackStartUpMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // An axis of SDL's, -32768 to 32767, as -1 to 1.
 float PadAxis(Sint16 value) {
     return std::max(-1.0f, static_cast<float>(value) / 32767.0f);
@@ -98,8 +167,11 @@ public:
     }
 
     int Run() {
-        if (!OpenWindow()) return 1;
+        // Made before the window opens: the sounds, the sound device and the fonts are then looked
+        // after on threads of their own while it does.
+        StartLookingForFonts();
         app_ = MakeGameApp(options_);
+        if (!OpenWindow()) return 1;
         app_->SetRendererFactory([this]() -> std::unique_ptr<Renderer> {
             SdlRenderer::Options drawing;
             drawing.allowAccelerated = options_.renderer != AppOptions::Renderer::Software;
@@ -158,6 +230,7 @@ private:
         FrameStats stats;
         if (renderer_) stats.SetRenderer(renderer_->backendName());
         std::string statsLine;
+        StartupMoments startup(options_.logStartup);
         while (!quit_) {
             if (paused_) {
                 // In the background the game runs no frames: sleep until the window system has
@@ -181,6 +254,7 @@ private:
             if (paused_) continue;
             UpdateView();
             app_->Step(static_cast<float>(dt > 0 ? dt : kFrameSeconds));
+            if (startup.FramePresented()) GiveBackStartUpMemory();
             if (app_->engine().quitRequested()) break;
             // The next frame at its place in a steady schedule, slept to with the clock's own
             // precision (a whole-millisecond wait ran the game at 61 frames a second).
@@ -410,6 +484,9 @@ private:
 }  // namespace
 
 int RunDesktop(const AppOptions& options) {
+    // The backdrop takes longer to rasterise than the rest of the first picture: made once, it is
+    // kept in the data folder for the next start.
+    SetPictureCacheFolder(DesktopOsServices(options.data).PersistentDataPath() + "/cache/pictures");
     DesktopShell shell(options);
     return shell.Run();
 }

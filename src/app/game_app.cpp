@@ -1,7 +1,10 @@
 #include "app/game_app.h"
 
+#include <system_error>
+
 #include "app/board_commands.h"
 #include "app/data_commands.h"
+#include "app/game_sounds.h"
 #include "app/push_commands.h"
 #include "app/reminder_commands.h"
 #include "ui/ui_manager.h"
@@ -19,6 +22,16 @@ namespace numivo {
 GameApp::GameApp(GameAppConfig config, std::unique_ptr<PreferenceStore> prefs, OsFactory makeOs)
     : config_(config), prefs_(std::move(prefs)), makeOs_(std::move(makeOs)) {
     if (!prefs_) prefs_ = std::make_unique<MemoryPreferenceStore>();
+    StartBuildingGameSounds();  // beside the first frames: the title is the first to need them
+    if (config_.audio == AudioMode::System) {
+        QuietSoundLibraries();  // here, before any thread: it may set the environment
+        try {
+            openingAudio_ =
+                std::async(std::launch::async, [] { return AudioEngine::Create(AudioOutput::System); });
+        } catch (const std::system_error&) {
+            // No thread to be had: Boot opens it.
+        }
+    }
     if (!SpriteLibrary::Instance().Has("background")) SpriteLibrary::Instance().LoadFolder(AssetFolder());
 }
 
@@ -50,7 +63,8 @@ void GameApp::Boot() {
             engine_->SetAudio(AudioEngine::Create(AudioOutput::Loopback));
             break;
         case AudioMode::System:
-            engine_->SetAudio(AudioEngine::Create(AudioOutput::System));
+            engine_->SetAudio(openingAudio_.valid() ? openingAudio_.get()
+                                                    : AudioEngine::Create(AudioOutput::System));
             break;
     }
     if (makeRenderer_) {

@@ -1,10 +1,13 @@
 // The application around the scene: makes the engine with its services, builds the scene, steps
 // it, reports its state (dump), captures it, and restarts it on the same player data. The window
-// shell, the headless runner and the tests all drive the game through this one class.
+// shell, the headless runner and the tests all drive the game through this one class. What the first
+// picture does not need starts from its constructor on threads of its own: the sound clips, and the
+// system's sound device, which the first boot then takes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@
 
 namespace numivo {
 
+class AudioEngine;
 class PreferenceStore;
 class OsServices;
 class Renderer;
@@ -89,6 +93,7 @@ private:
     SceneRefs scene_;
     DumpRegistry dump_;
     std::function<std::unique_ptr<Renderer>()> makeRenderer_;
+    std::future<std::unique_ptr<AudioEngine>> openingAudio_;  // the system's device, for the first boot
     std::function<void()> frameObserver_;
 };
 

@@ -6,12 +6,20 @@
 #include "app/game_sounds.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <initializer_list>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/game_instruments.h"
 #include "app/game_music.h"
@@ -39,7 +47,7 @@ void Run(Samples& into, float at, float step, std::initializer_list<float> notes
 AudioClipPtr Finish(std::string_view name, Samples s, float peak) {
     synth::FadeOut(s, 0.004f);
     synth::Normalize(s, peak);
-    return AudioClip::Make(std::string(name), std::move(s));
+    return AudioClip::MakeInt16(std::string(name), s);
 }
 
 // ---- effects ----------------------------------------------------------------------------------
@@ -249,7 +257,7 @@ static_assert(InNameOrder(), "one recipe per sound name, in the same order");
 }  // namespace
 
 AudioClipPtr BuildGameSound(std::string_view name) {
-    if (name == kGameMusicName) return AudioClip::Make(std::string(name), ComposeGameMusic());
+    if (name == kGameMusicName) return AudioClip::MakeInt16(std::string(name), ComposeGameMusic());
     for (const Recipe& r : kRecipes)
         if (r.name == name) return Finish(r.name, r.make(), r.peak);
     LogWarning("game sounds: there is no sound named \"" + std::string(name) + "\"");
@@ -264,6 +272,62 @@ GameSounds BuildGameSounds() {
     for (int tier = 1; tier < kMergeTiers; ++tier) sounds.mergeTiers.push_back(BuildMergeSound(tier));
     sounds.music = BuildGameSound(kGameMusicName);
     return sounds;
+}
+
+namespace {
+
+// The clips of the run, made once on a thread of their own.
+struct Bank {
+    std::mutex mutex;
+    std::shared_future<GameSounds> made;
+};
+
+Bank& TheBank() {
+    static Bank bank;
+    return bank;
+}
+
+GameSounds BuildAndTidy() {
+    GameSounds sounds = BuildGameSounds();
+#if defined(__GLIBC__)
+    // The synthesis worked in floats many times the size of what it keeps: give those pages back,
+    // or they stay resident for the whole run.
+    malloc_trim(0);
+#endif
+    return sounds;
+}
+
+}  // namespace
+
+void StartBuildingGameSounds() {
+    Bank& bank = TheBank();
+    std::lock_guard<std::mutex> lock(bank.mutex);
+    if (bank.made.valid()) return;
+    try {
+        bank.made = std::async(std::launch::async, BuildAndTidy).share();
+    } catch (const std::system_error& e) {
+        // No thread to be had: they are made where they are first needed.
+        LogWarning(std::string("game sounds: no thread to make them on (") + e.what() +
+                   "); made when needed");
+        bank.made = std::async(std::launch::deferred, BuildAndTidy).share();
+    }
+}
+
+bool GameSoundsReady() {
+    Bank& bank = TheBank();
+    std::lock_guard<std::mutex> lock(bank.mutex);
+    return bank.made.valid() && bank.made.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+const GameSounds& TheGameSounds() {
+    StartBuildingGameSounds();
+    Bank& bank = TheBank();
+    std::shared_future<GameSounds> made;
+    {
+        std::lock_guard<std::mutex> lock(bank.mutex);
+        made = bank.made;
+    }
+    return made.get();
 }
 
 AudioClipPtr BuildMergeSound(int tier) {

@@ -1,9 +1,11 @@
-// The game's sound clips, made in code at start-up (nothing is loaded from files): one effect clip
-// for every sound name the game plays, each clip named by its sound name, the tiers of "Merge" (the
-// same sound a step higher for each doubling of the merged number), and the looping music track.
-// The scene hands the effects to the sound manager's effect list, the merge's tiers to its tiered
-// effects and the music to its music source. Depends on the engine's audio clips and its synthesis tools
-// (platform/audio.h, platform/synth.h).
+// The game's sound clips, made in code (nothing is loaded from files): one effect clip for every
+// sound name the game plays, each clip named by its sound name, the tiers of "Merge" (the same sound
+// a step higher for each doubling of the merged number), and the looping music track, all kept as
+// 16-bit samples. They are made once a run, on a thread of their own started with the program, so
+// that the first picture does not wait for them; the sound manager takes them when the game first
+// plays a sound (a second later, at the title), waiting for them only if they are not ready by then,
+// as in a test. Depends on the engine's audio clips and its synthesis tools (platform/audio.h,
+// platform/synth.h).
 #pragma once
 
 #include <array>
@@ -37,6 +39,14 @@ struct GameSounds {
 // Makes every clip: under a tenth of a second in a release build, most of it the music
 // (bench/sound_bench.cpp measures it).
 GameSounds BuildGameSounds();
+
+// Starts making the run's clips on a thread of their own; later calls do nothing. Without a thread
+// to be had they are made when first asked for.
+void StartBuildingGameSounds();
+// Whether the run's clips are made (without waiting).
+bool GameSoundsReady();
+// The run's clips, waiting for them if they are not ready (started here if nobody started them).
+const GameSounds& TheGameSounds();
 
 // One clip by its name (an effect's sound name or kGameMusicName); an unknown name is reported
 // and gives nullptr. "Merge" is its lowest tier.

@@ -48,6 +48,9 @@ std::string UsageText() {
            "                        a real GPU driver, else on the processor), software (always on the\n"
            "                        processor) or accelerated (SDL's GPU renderer whatever its driver);\n"
            "                        the log's first lines and each --frame-stats line name the one used\n"
+           "  --log-startup         write a line to standard error when the first picture is on screen and\n"
+           "                        one when the title is (window game): milliseconds since the program\n"
+           "                        started, and the wall clock in milliseconds since 1970\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"
@@ -92,6 +95,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--log-startup") {
+            o.logStartup = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--frame-stats") {

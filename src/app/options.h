@@ -25,6 +25,7 @@ struct AppOptions {
     bool windowGiven = false;     // --window was given (headless: the captures' size)
     bool fullscreen = false;      // --fullscreen
     std::string frameStats;       // --frame-stats FILE: a line of frame statistics per second
+    bool logStartup = false;      // --log-startup: a line at the first picture and at the title
     // --renderer: how the window is drawn. Auto: on the GPU when the machine has a real GPU
     // driver, else on the processor through the window system's shared memory.
     enum class Renderer { Auto, Software, Accelerated };

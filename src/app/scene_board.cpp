@@ -157,12 +157,16 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     sound->bgmSource = music->AddComponent<AudioSource>();
     GameObject* effects = engine.CreateObject("Effects", managers);
     sound->sfxSource = effects->AddComponent<AudioSource>();
-    // The clips never change: synthesise them once per run, not once per boot.
-    static const GameSounds clips = BuildGameSounds();
-    sound->sfxClips = clips.effects;
-    sound->sfxTiers["Merge"] = clips.mergeTiers;
-    sound->bgmSource->SetClip(clips.music);
+    // The clips never change: made once per run, on their own thread from the start, and taken
+    // when the game first plays a sound.
+    StartBuildingGameSounds();
     sound->bgmSource->SetLoop(true);
+    sound->takeClips = [](SoundManager& s) {
+        const GameSounds& clips = TheGameSounds();
+        s.sfxClips = clips.effects;
+        s.sfxTiers["Merge"] = clips.mergeTiers;
+        if (s.bgmSource) s.bgmSource->SetClip(clips.music);
+    };
 
     // Free pooled objects wait here, switched off, inside the canvas so they keep their layout.
     GameObject* pool = Make(engine, "Pool", canvas);

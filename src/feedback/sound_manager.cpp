@@ -32,6 +32,15 @@ void SoundManager::Start() {
         if (clip) sfxDic.emplace(clip->name(), clip);  // the first clip of a name wins
 }
 
+void SoundManager::TakeClips() {
+    if (!takeClips) return;
+    auto take = std::move(takeClips);
+    takeClips = nullptr;
+    take(*this);
+    for (const auto& clip : sfxClips)
+        if (clip) sfxDic.emplace(clip->name(), clip);
+}
+
 int SoundManager::Tier(int number) {
     int tier = 0;
     for (int n = number; n > 4; n /= 2) ++tier;
@@ -39,6 +48,7 @@ int SoundManager::Tier(int number) {
 }
 
 void SoundManager::SfxPlay(const std::string& name, int number) {
+    TakeClips();
     auto it = sfxDic.find(name);
     if (it == sfxDic.end() || !sfxSource) return;
     std::shared_ptr<const AudioClip> clip = it->second;
@@ -63,6 +73,7 @@ void SoundManager::SfxPlay(const std::string& name, int number) {
 void SoundManager::DelayBlockSound() { blockSound = false; }
 
 void SoundManager::SfxPlay2(const std::string& name) {
+    TakeClips();
     auto it = sfxDic.find(name);
     if (it == sfxDic.end() || !sfxSource) return;
     sfxSource->Stop();
@@ -75,6 +86,7 @@ void SoundManager::SfxStop() {
 }
 
 void SoundManager::BgmPlay() {
+    TakeClips();
     if (!bgmSource) return;
     bgmSource->SetVolume(1);
     if (bgmSource->isPlaying()) return;

@@ -2,7 +2,8 @@
 // music track on another, each muted by its switch in the settings. "Block" sounds at most once
 // per 0.1 s, so blocks landing together make one knock. An effect that rises with what it is about
 // ("Merge", with the merged number) has a clip for each tier of that number and plays the one of
-// the number it is given, under its one name.
+// the number it is given, under its one name. The clips may be made elsewhere and taken only when
+// the first sound is played (takeClips), so that making them never holds up the start.
 #pragma once
 
 #include <functional>
@@ -34,6 +35,10 @@ public:
     // By effect name, lowest first: the clip for a number's tier (see Tier). An effect without
     // tiers plays its clip of sfxClips whatever the number.
     std::map<std::string, std::vector<std::shared_ptr<const AudioClip>>, std::less<>> sfxTiers;
+    // Called once, at the first sound the game plays (SfxPlay, SfxPlay2, BgmPlay), where the clips
+    // are made elsewhere: fills sfxClips, sfxTiers and the music source's clip, waiting for them if
+    // they are not ready yet.
+    std::function<void(SoundManager&)> takeClips;
     bool blockSound = false;
     // Told the name of every effect that starts playing (muted ones too): for tests and logs.
     std::function<void(const std::string&)> onPlayed;
@@ -52,6 +57,9 @@ public:
     void SfxOnOff();
     void BgmOnOff();
     void DelayBlockSound();
+
+private:
+    void TakeClips();
 };
 
 }  // namespace numivo

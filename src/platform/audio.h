@@ -5,8 +5,9 @@
 // headless runner and the tests; tests can keep what was rendered and measure it). On a machine
 // without a sound card the system output falls back to the loopback device, rendered and thrown
 // away in real time; where even that cannot open, the engine is silent. Each clip is uploaded to the
-// device once. One-shots share a pool of voices; when all are busy the oldest one-shot gives its
-// voice to the newest.
+// device once, but a long 16-bit one (the music) is streamed to it a chunk at a time from the clip's
+// own samples, so that its minute is not held twice. One-shots share a pool of voices; when all are
+// busy the oldest one-shot gives its voice to the newest.
 //
 // AudioSource keeps its own account of what it plays (playing, paused, time into the clip) on the
 // engine's unscaled clock, so what the game sees is the same with a sound card, a loopback device, a
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,29 +27,47 @@ namespace numivo {
 
 inline constexpr int kDefaultSampleRate = 44100;
 
-// A named mono clip. Samples are floats, nominally in -1..1. Clips are shared and never change.
+// A named mono clip, kept as floats (nominally in -1..1) or as 16-bit samples (32767 is full scale),
+// which take half the memory: the game's own clips are kept so, and uploaded to the device as they
+// are. Clips are shared and never change.
 class AudioClip {
 public:
     // Bad input is reported and replaced: a sample rate that is not positive becomes 44100, samples
     // that are not finite numbers become 0.
     static std::shared_ptr<const AudioClip> Make(std::string name, std::vector<float> samples,
                                                  int sampleRate = kDefaultSampleRate);
-    // From 16-bit samples; 32767 is full scale.
-    static std::shared_ptr<const AudioClip> FromInt16(std::string name,
-                                                      const std::vector<std::int16_t>& samples,
+    // Kept as 16-bit samples; 32767 is full scale.
+    static std::shared_ptr<const AudioClip> FromInt16(std::string name, std::vector<std::int16_t> samples,
+                                                      int sampleRate = kDefaultSampleRate);
+    // Float samples kept as 16 bits: clamped to -1..1 and rounded to the nearest step (bad input as
+    // for Make).
+    static std::shared_ptr<const AudioClip> MakeInt16(std::string name, const std::vector<float>& samples,
                                                       int sampleRate = kDefaultSampleRate);
 
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
-    std::size_t sampleCount() const { return samples_.size(); }
+    // The samples as floats. A 16-bit clip makes them the first time it is asked (for tests that
+    // measure a clip; playing never asks) and keeps them.
+    const std::vector<float>& samples() const;
+    // The 16-bit samples; empty for a clip kept as floats.
+    const std::vector<std::int16_t>& pcm16() const { return pcm16_; }
+    bool isInt16() const { return int16_; }
+    std::size_t sampleCount() const { return int16_ ? pcm16_.size() : samples_.size(); }
     int sampleRate() const { return sampleRate_; }
     // Seconds at pitch 1.
-    float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
+    float length() const { return static_cast<float>(sampleCount()) / static_cast<float>(sampleRate_); }
+    // Bytes of samples the clip holds.
+    std::size_t sampleBytes() const {
+        return pcm16_.size() * sizeof(std::int16_t) + samples_.size() * sizeof(float);
+    }
 
 private:
-    AudioClip(std::string name, std::vector<float> samples, int sampleRate);
+    AudioClip(std::string name, std::vector<float> samples, std::vector<std::int16_t> pcm16, bool int16,
+              int sampleRate);
     std::string name_;
-    std::vector<float> samples_;
+    mutable std::vector<float> samples_;  // a 16-bit clip's: made on first asking
+    mutable std::once_flag floatsMade_;
+    std::vector<std::int16_t> pcm16_;
+    bool int16_;
     int sampleRate_;
 };
 
@@ -109,6 +129,9 @@ public:
 
     // Voices now sounding (playing or paused): sources' own voices and one-shots together.
     int soundingVoiceCount() const;
+    // Bytes of samples the sound device holds for the clips played: whole clips, and the few
+    // chunks queued of each streamed one.
+    std::size_t deviceSampleBytes() const;
 
 private:
     friend class AudioSource;

@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
@@ -24,32 +25,72 @@ namespace numivo {
 
 // ---- clips ------------------------------------------------------------------------------------
 
-AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate) {}
+AudioClip::AudioClip(std::string name, std::vector<float> samples, std::vector<std::int16_t> pcm16,
+                     bool int16, int sampleRate)
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      pcm16_(std::move(pcm16)),
+      int16_(int16),
+      sampleRate_(sampleRate) {}
+
+namespace {
+
+int CheckedSampleRate(const std::string& name, int sampleRate) {
+    if (sampleRate > 0) return sampleRate;
+    LogWarning("audio clip \"" + name + "\": sample rate " + std::to_string(sampleRate) +
+               " is not positive; using " + std::to_string(kDefaultSampleRate));
+    return kDefaultSampleRate;
+}
+
+void ReportNotNumbers(const std::string& name, std::size_t bad) {
+    if (bad > 0)
+        LogWarning("audio clip \"" + name + "\": " + std::to_string(bad) +
+                   " samples were not numbers; set to 0");
+}
+
+}  // namespace
 
 AudioClipPtr AudioClip::Make(std::string name, std::vector<float> samples, int sampleRate) {
-    if (sampleRate <= 0) {
-        LogWarning("audio clip \"" + name + "\": sample rate " + std::to_string(sampleRate) +
-                   " is not positive; using " + std::to_string(kDefaultSampleRate));
-        sampleRate = kDefaultSampleRate;
-    }
+    sampleRate = CheckedSampleRate(name, sampleRate);
     std::size_t bad = 0;
     for (float& s : samples)
         if (!std::isfinite(s)) {
             s = 0;
             ++bad;
         }
-    if (bad > 0)
-        LogWarning("audio clip \"" + name + "\": " + std::to_string(bad) +
-                   " samples were not numbers; set to 0");
-    return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), sampleRate));
+    ReportNotNumbers(name, bad);
+    return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), {}, false, sampleRate));
 }
 
-AudioClipPtr AudioClip::FromInt16(std::string name, const std::vector<std::int16_t>& samples,
-                                  int sampleRate) {
-    std::vector<float> f(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) f[i] = std::max(-1.0f, samples[i] / 32767.0f);
-    return Make(std::move(name), std::move(f), sampleRate);
+AudioClipPtr AudioClip::FromInt16(std::string name, std::vector<std::int16_t> samples, int sampleRate) {
+    sampleRate = CheckedSampleRate(name, sampleRate);
+    return AudioClipPtr(new AudioClip(std::move(name), {}, std::move(samples), true, sampleRate));
+}
+
+AudioClipPtr AudioClip::MakeInt16(std::string name, const std::vector<float>& samples, int sampleRate) {
+    std::vector<std::int16_t> pcm(samples.size());
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        float s = samples[i];
+        if (!std::isfinite(s)) {
+            s = 0;
+            ++bad;
+        }
+        // lrintf: one instruction, where lround is a call per sample (a tenth of the music's making).
+        pcm[i] = static_cast<std::int16_t>(std::lrintf(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    }
+    ReportNotNumbers(name, bad);
+    return FromInt16(std::move(name), std::move(pcm), sampleRate);
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (int16_)
+        std::call_once(floatsMade_, [this] {
+            samples_.resize(pcm16_.size());
+            for (std::size_t i = 0; i < pcm16_.size(); ++i)
+                samples_[i] = std::max(-1.0f, static_cast<float>(pcm16_[i]) / 32767.0f);
+        });
+    return samples_;
 }
 
 // ---- the sound libraries' own messages ----------------------------------------------------------
@@ -95,7 +136,19 @@ F LoadAlcFunction(const char* name) {
 
 }  // namespace
 
+// A 16-bit clip longer than this (the music) is streamed to the device a little at a time, from
+// the clip's own samples, rather than copied to it whole: kStreamBuffers chunks of kStreamChunk
+// samples queued ahead (some 0.75 s), refilled every frame and as the in-memory device renders.
+constexpr std::size_t kStreamAboveSamples = static_cast<std::size_t>(10) * kDefaultSampleRate;
+constexpr std::size_t kStreamChunk = 8192;
+constexpr int kStreamBuffers = 4;
+
 struct AudioEngine::Impl {
+    struct Stream {
+        std::array<ALuint, kStreamBuffers> buffers{};  // made with the first stream on the voice
+        std::size_t next = 0;                          // the clip's next sample to queue
+        bool allQueued = false;                        // a clip that does not loop has been queued to its end
+    };
     struct Voice {
         ALuint source = 0;  // 0 without a device: then playback is only counted
         std::uint32_t generation = 1;
@@ -106,10 +159,13 @@ struct AudioEngine::Impl {
         VoiceSettings settings;
         double position = 0;  // seconds into the clip, counted where there is no device
         std::uint64_t startOrder = 0;
+        bool streaming = false;
+        Stream stream;
     };
     struct Buffer {
         std::weak_ptr<const AudioClip> clip;
         ALuint buffer = 0;
+        std::size_t bytes = 0;
     };
 
     const std::uint64_t serial = g_nextEngineSerial.fetch_add(1);
@@ -124,6 +180,7 @@ struct AudioEngine::Impl {
     bool keepCapture = false;
     std::vector<float> capture;
     std::vector<float> scratch;
+    std::vector<std::int16_t> streamScratch;  // a chunk that runs over a loop's end
     double framesDue = 0;
     std::uint64_t startCounter = 0;
     std::vector<Voice> voices;  // the first kOneShotVoices are the one-shot pool
@@ -205,6 +262,8 @@ struct AudioEngine::Impl {
                 alSourcei(v.source, AL_BUFFER, 0);
                 alDeleteSources(1, &v.source);
                 v.source = 0;
+                if (v.stream.buffers[0]) alDeleteBuffers(kStreamBuffers, v.stream.buffers.data());
+                v.stream.buffers = {};
             }
         for (auto& [clip, b] : buffers) alDeleteBuffers(1, &b.buffer);
         buffers.clear();
@@ -258,8 +317,7 @@ struct AudioEngine::Impl {
             alDeleteBuffers(1, &it->second.buffer);
             buffers.erase(it);
         }
-        const std::vector<float>& samples = clip->samples();
-        if (samples.size() > static_cast<std::size_t>(1) << 28) {
+        if (clip->sampleCount() > static_cast<std::size_t>(1) << 28) {
             LogError("audio: clip \"" + clip->name() + "\" is too long to play");
             return 0;
         }
@@ -270,10 +328,16 @@ struct AudioEngine::Impl {
             LogError("audio: no buffer for clip \"" + clip->name() + "\"");
             return 0;
         }
-        if (floatBuffers) {
+        if (clip->isInt16()) {
+            const std::vector<std::int16_t>& pcm = clip->pcm16();
+            alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
+                         static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate());
+        } else if (floatBuffers) {
+            const std::vector<float>& samples = clip->samples();
             alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, samples.data(),
                          static_cast<ALsizei>(samples.size() * sizeof(float)), clip->sampleRate());
         } else {
+            const std::vector<float>& samples = clip->samples();
             std::vector<std::int16_t> pcm(samples.size());
             for (std::size_t i = 0; i < samples.size(); ++i)
                 pcm[i] =
@@ -286,7 +350,9 @@ struct AudioEngine::Impl {
             alDeleteBuffers(1, &buffer);
             return 0;
         }
-        buffers[clip.get()] = {clip, buffer};
+        buffers[clip.get()] = {
+            clip, buffer,
+            clip->isInt16() || !floatBuffers ? clip->sampleCount() * 2 : clip->sampleCount() * 4};
         return buffer;
     }
 
@@ -309,7 +375,8 @@ struct AudioEngine::Impl {
         MakeCurrent();
         alSourcef(v.source, AL_GAIN, s.gain);
         alSourcef(v.source, AL_PITCH, s.pitch);
-        alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+        // A stream loops by queueing the clip's start after its end.
+        alSourcei(v.source, AL_LOOPING, s.loop && !v.streaming ? AL_TRUE : AL_FALSE);
         if (s.paused && !wasPaused) alSourcePause(v.source);
         if (!s.paused && wasPaused) alSourcePlay(v.source);  // resumes where it was paused
     }
@@ -322,9 +389,87 @@ struct AudioEngine::Impl {
             alSourcei(v.source, AL_BUFFER, 0);
         }
         v.sounding = false;
+        v.streaming = false;
         v.clip.reset();
         v.position = 0;
         if (v.pooled) v.held = false;
+    }
+
+    static bool Streams(const AudioClipPtr& clip) {
+        return clip->isInt16() && clip->sampleCount() > kStreamAboveSamples;
+    }
+
+    // The clip's next chunk into `buffer`; false when a clip that does not loop has no more.
+    bool FillChunk(Voice& v, ALuint buffer) {
+        const std::vector<std::int16_t>& pcm = v.clip->pcm16();
+        Stream& st = v.stream;
+        if (st.next >= pcm.size()) {
+            if (!v.settings.loop) return false;
+            st.next = 0;
+        }
+        std::size_t n = std::min(kStreamChunk, pcm.size() - st.next);
+        const std::int16_t* from = pcm.data() + st.next;
+        if (n < kStreamChunk && v.settings.loop) {
+            // Over the loop's end: the rest of the clip, then its start.
+            streamScratch.assign(pcm.begin() + static_cast<std::ptrdiff_t>(st.next), pcm.end());
+            std::size_t wrap = std::min(kStreamChunk - n, pcm.size());
+            streamScratch.insert(streamScratch.end(), pcm.begin(),
+                                 pcm.begin() + static_cast<std::ptrdiff_t>(wrap));
+            from = streamScratch.data();
+            st.next = wrap;
+            n = streamScratch.size();
+        } else {
+            st.next += n;
+        }
+        alBufferData(buffer, AL_FORMAT_MONO16, from, static_cast<ALsizei>(n * sizeof(std::int16_t)),
+                     v.clip->sampleRate());
+        return true;
+    }
+
+    // Takes back the chunks a streaming voice has played and queues the next ones; a voice that ran
+    // dry between two refills (a long stall) goes on from where it stopped.
+    void Refill(Voice& v) {
+        ALint played = 0;
+        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &played);
+        for (; played > 0; --played) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(v.source, 1, &buffer);
+            if (!v.stream.allQueued && FillChunk(v, buffer))
+                alSourceQueueBuffers(v.source, 1, &buffer);
+            else
+                v.stream.allQueued = true;
+        }
+        ALint state = AL_STOPPED, queued = 0;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+        if (state == AL_STOPPED && queued > 0 && !v.settings.paused) alSourcePlay(v.source);
+    }
+
+    void RefillStreams() {
+        for (Voice& v : voices)
+            if (v.streaming && v.sounding) Refill(v);
+    }
+
+    // Starts a long clip as a stream: its first chunks queued, none of it copied whole.
+    bool BeginStream(Voice& v) {
+        Stream& st = v.stream;
+        if (!st.buffers[0]) {
+            alGetError();
+            alGenBuffers(kStreamBuffers, st.buffers.data());
+            if (alGetError() != AL_NO_ERROR) {
+                LogError("audio: no buffers to stream clip \"" + v.clip->name() + "\"");
+                st.buffers = {};
+                return false;
+            }
+        }
+        st.next = 0;
+        st.allQueued = false;
+        alSourcei(v.source, AL_BUFFER, 0);
+        for (ALuint buffer : st.buffers) {
+            if (!FillChunk(v, buffer)) break;
+            alSourceQueueBuffers(v.source, 1, &buffer);
+        }
+        return true;
     }
 
     void Begin(Voice& v, const AudioClipPtr& clip, const VoiceSettings& s) {
@@ -338,15 +483,27 @@ struct AudioEngine::Impl {
         }
         if (v.source) {
             MakeCurrent();
-            ALuint buffer = BufferFor(clip);
-            if (!buffer) {
-                if (v.pooled) v.held = false;
-                return;
+            v.clip = clip;
+            v.streaming = Streams(clip);
+            if (v.streaming) {
+                if (!BeginStream(v)) {
+                    v.clip.reset();
+                    v.streaming = false;
+                    if (v.pooled) v.held = false;
+                    return;
+                }
+            } else {
+                ALuint buffer = BufferFor(clip);
+                if (!buffer) {
+                    v.clip.reset();
+                    if (v.pooled) v.held = false;
+                    return;
+                }
+                alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
             }
-            alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
             alSourcef(v.source, AL_GAIN, s.gain);
             alSourcef(v.source, AL_PITCH, s.pitch);
-            alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+            alSourcei(v.source, AL_LOOPING, s.loop && !v.streaming ? AL_TRUE : AL_FALSE);
             // A voice started while paused waits in its initial state; playing it later starts it.
             if (!s.paused) alSourcePlay(v.source);
         }
@@ -357,6 +514,8 @@ struct AudioEngine::Impl {
     bool HasEnded(const Voice& v) const {
         if (!v.sounding || v.settings.paused) return false;
         if (v.source) {
+            // A stream has ended only once all of it was queued and played.
+            if (v.streaming && (v.settings.loop || !v.stream.allQueued)) return false;
             ALint state = AL_STOPPED;
             alGetSourcei(v.source, AL_SOURCE_STATE, &state);
             return state == AL_STOPPED;
@@ -372,6 +531,7 @@ struct AudioEngine::Impl {
         constexpr std::size_t kChunk = 4096;
         while (frames > 0) {
             std::size_t n = std::min(frames, kChunk);
+            RefillStreams();  // a long frame renders more than a stream holds queued
             scratch.resize(n);
             renderSamples(device, scratch.data(), static_cast<ALCsizei>(n));
             if (keepCapture) capture.insert(capture.end(), scratch.begin(), scratch.end());
@@ -430,6 +590,7 @@ void AudioEngine::Update(float unscaledDeltaTime) {
         if (v.settings.loop && length > 0) v.position = std::fmod(v.position, length);
     }
     m.MakeCurrent();
+    m.RefillStreams();
     m.Render(dt);
     for (Impl::Voice& v : m.voices)
         if (m.HasEnded(v)) m.Finish(v);
@@ -462,6 +623,14 @@ const std::vector<float>& AudioEngine::capture() const {
 }
 void AudioEngine::ClearCapture() {
     impl_->capture.clear();
+}
+
+std::size_t AudioEngine::deviceSampleBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [clip, b] : impl_->buffers) bytes += b.bytes;
+    for (const Impl::Voice& v : impl_->voices)
+        if (v.stream.buffers[0]) bytes += kStreamBuffers * kStreamChunk * sizeof(std::int16_t);
+    return bytes;
 }
 
 int AudioEngine::soundingVoiceCount() const {

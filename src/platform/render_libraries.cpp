@@ -5,9 +5,13 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <future>
+#include <mutex>
 #include <string>
+#include <system_error>
 
 #include "platform/log.h"
+#include "platform/render_font_lookup.h"
 
 namespace numivo::render_detail {
 
@@ -45,3 +49,20 @@ bool FontLibraryReady() {
 }
 
 }  // namespace numivo::render_detail
+
+namespace numivo {
+
+void StartLookingForFonts() {
+    // Held until the program ends, which then waits for the look-up to be through.
+    static std::once_flag started;
+    static std::future<void> looking;
+    std::call_once(started, [] {
+        try {
+            looking = std::async(std::launch::async, [] { render_detail::FindFontFiles(); });
+        } catch (const std::system_error&) {
+            // No thread: the first text looks for them itself.
+        }
+    });
+}
+
+}  // namespace numivo

@@ -5,9 +5,7 @@
 namespace numivo {
 
 void LocalAdNetwork::Initialize() {
-    if (initialised_ || initialising_) return;
-    initialising_ = true;
-    initRemaining_ = kInitSeconds;
+    if (!initialised_) initialising_ = true;
 }
 
 void LocalAdNetwork::Load(const std::string& unit, AdFormat format) {
@@ -74,12 +72,9 @@ void LocalAdNetwork::Deliver(const Event& e) {
 void LocalAdNetwork::Tick(float seconds) {
     if (seconds < 0) seconds = 0;
     if (initialising_) {
-        initRemaining_ -= seconds;
-        if (initRemaining_ <= 0) {
-            initialising_ = false;
-            initialised_ = true;
-            Post(EventKind::Initialised);
-        }
+        initialising_ = false;
+        initialised_ = true;
+        Post(EventKind::Initialised);
     }
     if (initialised_) {
         for (auto& [unit, u] : units_) {

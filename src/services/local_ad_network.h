@@ -1,8 +1,8 @@
-// A local test advertisement network: no outside service, no network traffic. It becomes ready a
-// moment after Initialize, loads each unit after a short delay (or fails to, while fill is off),
-// and shows our own full-screen TEST advertisement: a countdown, then it counts as watched; a
-// close button hides it at any time. A rewarded advertisement grants its reward only when it was
-// watched to its end. The overlay screen reads showing() and calls Close(); the headless runner
+// A local test advertisement network: no outside service, no network traffic. It is on this
+// machine, so it is ready at once: the Tick after Initialize tells so. It loads each unit after a
+// short delay (or fails to, while fill is off), and shows our own full-screen TEST advertisement:
+// a countdown, then it counts as watched; a close button hides it at any time. A rewarded
+// advertisement grants its reward only when it was watched to its end. The overlay screen reads showing() and calls Close(); the headless runner
 // drives it with Finish() and Close(). What happens is queued as small records naming their unit
 // (by its entry in the unit table) and delivered from the next Tick, so a failed load retried
 // every few seconds for hours costs the heap nothing.
@@ -20,7 +20,6 @@ namespace numivo {
 
 class LocalAdNetwork final : public AdNetwork {
 public:
-    static constexpr float kInitSeconds = 0.5f;
     static constexpr float kLoadSeconds = 1.0f;
     static constexpr float kWatchSeconds = 5.0f;
     static constexpr int kNoFill = 204;
@@ -112,9 +111,8 @@ private:
     std::string sdkKey_;
     bool verbose_ = true;
     std::vector<std::string> testDevices_;
-    bool initialising_ = false;
+    bool initialising_ = false;  // Initialize was called; the next Tick makes it ready
     bool initialised_ = false;
-    float initRemaining_ = 0;
     bool fill_ = true;
     std::map<std::string, Unit> units_;
     std::optional<Showing> showing_;

@@ -221,3 +221,24 @@ TEST_F(GameSoundsTest, TheMusicRunsAMinuteAndNeverRepeatsItself) {
             EXPECT_GT(difference, 0.0625 * level) << "bars " << a << " and " << b;
         }
 }
+
+// The run's clips, made on their own thread from the start, are the very clips made here, kept as
+// 16-bit samples (half the memory of floats), and the same ones each time they are asked for.
+TEST_F(GameSoundsTest, TheRunsClipsFromTheirThreadAreTheSameClipsKeptIn16Bits) {
+    StartBuildingGameSounds();
+    StartBuildingGameSounds();  // once a run
+    const GameSounds& run = TheGameSounds();
+    EXPECT_TRUE(GameSoundsReady());
+    EXPECT_EQ(&TheGameSounds(), &run);
+    ASSERT_EQ(run.effects.size(), sounds_->effects.size());
+    for (std::size_t i = 0; i < run.effects.size(); ++i) {
+        SCOPED_TRACE(kGameSoundNames[i]);
+        ASSERT_TRUE(run.effects[i]->isInt16());
+        EXPECT_EQ(run.effects[i]->pcm16(), sounds_->effects[i]->pcm16());
+    }
+    for (std::size_t t = 0; t < run.mergeTiers.size(); ++t)
+        EXPECT_EQ(run.mergeTiers[t]->pcm16(), sounds_->mergeTiers[t]->pcm16()) << "tier " << t;
+    ASSERT_TRUE(run.music->isInt16());
+    EXPECT_EQ(run.music->pcm16(), sounds_->music->pcm16());
+    EXPECT_EQ(run.music->sampleBytes(), run.music->sampleCount() * 2) << "a minute of music in about 5 MB";
+}

@@ -39,6 +39,8 @@ TEST(Options, ParsesAndRejects) {
     EXPECT_EQ(ParseOptions({"--renderer", "software"}).options.renderer, AppOptions::Renderer::Software);
     EXPECT_EQ(ParseOptions({"--renderer", "accelerated"}).options.renderer,
               AppOptions::Renderer::Accelerated);
+    EXPECT_TRUE(ParseOptions({"--log-startup"}).options.logStartup);
+    EXPECT_FALSE(ParseOptions({}).options.logStartup);
 
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--headless"},
                                                 {"--script", "x"},

@@ -88,3 +88,40 @@ TEST(SoundManagerTiers, TheTierOfANumberClimbsOneADoubling) {
                                          {16, 2},      {512, 7}, {1024, 8}, {1 << 30, 28}};
     for (auto [number, tier] : cases) EXPECT_EQ(SoundManager::Tier(number), tier) << number;
 }
+
+// Clips made elsewhere are taken once, at the first sound the game plays, whichever it is; until
+// then nothing asks for them (so a start never waits on them).
+TEST(SoundManagerClips, ClipsMadeElsewhereAreTakenOnceAtTheFirstSound) {
+    for (const char* first : {"SfxPlay", "SfxPlay2", "BgmPlay"}) {
+        SCOPED_TRACE(first);
+        Engine engine;
+        engine.SetAudio(AudioEngine::Create(AudioOutput::Silent));
+        GameObject* managers = engine.CreateObject("Managers");
+        auto* sound = managers->AddComponent<SoundManager>();
+        sound->sfxSource = engine.CreateObject("Effects", managers)->AddComponent<AudioSource>();
+        sound->bgmSource = engine.CreateObject("Music", managers)->AddComponent<AudioSource>();
+        std::vector<std::string> played;
+        sound->onPlayed = [&played](const std::string& name) { played.push_back(name); };
+        const AudioClipPtr music = Level("Music", 0.2f);
+        int taken = 0;
+        sound->takeClips = [&](SoundManager& s) {
+            ++taken;
+            s.sfxClips = {Level("Block", 0.9f), Level("Merge", 0.1f)};
+            s.sfxTiers["Merge"] = {Level("Merge", 0.1f), Level("Merge", 0.3f)};
+            s.bgmSource->SetClip(music);
+        };
+        for (int i = 0; i < 10; ++i) engine.Step(kFixedFrameSeconds);
+        EXPECT_EQ(taken, 0) << "nothing played yet";
+
+        if (std::string(first) == "SfxPlay") sound->SfxPlay("Merge", 8);
+        if (std::string(first) == "SfxPlay2") sound->SfxPlay2("Block");
+        if (std::string(first) == "BgmPlay") sound->BgmPlay();
+        EXPECT_EQ(taken, 1);
+        EXPECT_EQ(sound->bgmSource->clip(), music);
+        sound->SfxPlay("Merge", 8);
+        sound->BgmPlay();
+        EXPECT_EQ(taken, 1) << "taken once";
+        EXPECT_TRUE(sound->bgmSource->isPlaying());
+        EXPECT_EQ(played.back(), "Merge") << "a sound played at once, with its clip taken first";
+    }
+}

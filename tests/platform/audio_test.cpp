@@ -713,3 +713,91 @@ TEST(Synth, BadArgumentsAreReportedAndGiveSafeClips) {
           "peak must be in 0..1", "empty loop", "must not be negative", "mix gain is not a number"})
         EXPECT_NE(log.find(part), std::string::npos) << "no message with \"" << part << "\" in:\n" << log;
 }
+
+// ---- clips kept as 16-bit samples ---------------------------------------------------------------
+
+TEST(AudioClip16, KeepsHalfTheBytesRoundedAndClampedAndPlaysWhatItKeeps) {
+    struct Case {
+        float in;
+        std::int16_t kept;
+    };
+    const Case cases[] = {{0, 0},        {1, 32767},      {-1, -32767}, {2.5f, 32767},     {-7, -32767},
+                          {0.5f, 16384}, {-0.25f, -8192}, {1e-6f, 0},   {std::nanf(""), 0}};
+    std::vector<float> in;
+    std::vector<std::int16_t> kept;
+    for (const Case& c : cases) {
+        in.push_back(c.in);
+        kept.push_back(c.kept);
+    }
+    ::testing::internal::CaptureStderr();
+    AudioClipPtr clip = AudioClip::MakeInt16("quantised", in, 22050);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("1 samples were not numbers"), std::string::npos);
+    EXPECT_TRUE(clip->isInt16());
+    EXPECT_EQ(clip->pcm16(), kept);
+    EXPECT_EQ(clip->sampleCount(), in.size());
+    EXPECT_EQ(clip->sampleBytes(), in.size() * sizeof(std::int16_t))
+        << "no float copy until one is asked for";
+    EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(in.size()) / 22050.0f);
+    EXPECT_FLOAT_EQ(clip->samples()[5], 16384.0f / 32767.0f);
+    EXPECT_FALSE(AudioClip::Make("floats", {0.5f})->isInt16());
+
+    // Played, the device renders the 16-bit samples themselves (to the last bit: 1/32768 apart).
+    Rig r;
+    AudioClipPtr tone = AudioClip::MakeInt16("tone", SineClip("f", 441, 0.25f)->samples());
+    r.source->SetClip(tone);
+    r.source->Play();
+    r.Run(0.5f);
+    Samples heard = r.Take();
+    ASSERT_GE(heard.size(), tone->sampleCount());
+    for (std::size_t i = 0; i < tone->sampleCount(); ++i)
+        ASSERT_NEAR(heard[i], tone->pcm16()[i] / 32767.0f, 1.0f / 16384) << "sample " << i;
+    EXPECT_EQ(Rms(Slice(heard, 0.25f, 0.25f)), 0.0f);
+}
+
+// A long 16-bit clip (the music) is streamed to the device: heard sample for sample, looping
+// without a seam and held on the device as a few chunks, not whole; a stream that does not loop
+// ends and frees its voice, and one paused goes on from where it was.
+TEST(AudioClip16, ALongClipIsStreamedSampleForSampleLoopsWithoutASeamAndIsNotHeldWhole) {
+    Rig r;
+    // 12 s of a tone whose level climbs, so that any sample out of place shows.
+    Samples tone = synth::Tone(synth::Wave::Sine, 441, 12);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] *= 0.2f + 0.6f * static_cast<float>(i) / tone.size();
+    AudioClipPtr clip = AudioClip::MakeInt16("long", tone);
+    const std::vector<std::int16_t>& pcm = clip->pcm16();
+    r.source->SetClip(clip);
+    r.source->SetLoop(true);
+    r.source->Play();
+    r.Run(13);
+    Samples heard = r.Take();
+    ASSERT_GE(heard.size(), pcm.size() + kRate);
+    for (std::size_t i = 0; i < pcm.size() + kRate; ++i)
+        ASSERT_NEAR(heard[i], pcm[i % pcm.size()] / 32767.0f, 1.0f / 16384) << "sample " << i;
+    EXPECT_LT(r.audio().deviceSampleBytes(), 100'000u)
+        << "12 s of clip are 1 MB; the device holds a few chunks";
+
+    // Paused, nothing is heard; resumed, it goes on where it was.
+    r.source->Pause();
+    r.Run(0.5f);
+    EXPECT_EQ(Rms(r.Take()), 0.0f);
+    r.source->UnPause();
+    r.Run(0.1f);
+    EXPECT_GT(Rms(r.Take()), 0.1f);
+
+    // Without the loop it plays to its end once and lets go of its voice.
+    r.source->Stop();
+    r.source->SetLoop(false);
+    r.source->Play();
+    r.Run(12.5f);
+    Samples once = r.Take();
+    for (std::size_t i = 0; i < pcm.size(); i += 997)
+        ASSERT_NEAR(once[i], pcm[i] / 32767.0f, 1.0f / 16384) << i;
+    EXPECT_EQ(Rms(Slice(once, 12.1f, 0.3f)), 0.0f);
+    EXPECT_EQ(r.audio().soundingVoiceCount(), 0);
+
+    // A long float clip, and a short 16-bit one, are uploaded whole.
+    AudioClipPtr whole = AudioClip::MakeInt16("short", SineClip("s", 441, 2)->samples());
+    r.source->PlayOneShot(whole);
+    r.Run(0.1f);
+    EXPECT_GE(r.audio().deviceSampleBytes(), whole->sampleCount() * 2);
+}

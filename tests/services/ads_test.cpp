@@ -215,7 +215,7 @@ protected:
         };
         net.callbacks.rewardReceived = [this](const std::string& u) { events.push_back("reward " + u); };
         net.Initialize();
-        net.Tick(LocalAdNetwork::kInitSeconds);
+        net.Tick(0);  // on this machine: ready at the first tick
     }
     void Ready(const std::string& unit, AdFormat format) {
         net.Load(unit, format);

@@ -49,12 +49,12 @@ TEST_F(StartUp, TheIntroGivesWayToTheTitleASecondAfterTheServicesAreUp) {
     Run("key back");  // the intro has no back action
     EXPECT_EQ(ui->openScreens(), Screens{"IntroUI"});
 
-    // The advertising service is up after half a second; the intro stays one second more.
-    Run("wait 0.6");
+    // The local advertising service is up at once; the intro stays one second more.
+    Run("frames 1");
     ASSERT_TRUE(AdsManager::Instance->startUpDone());
-    Run("wait 0.8");
+    Run("wait 0.9");
     EXPECT_EQ(ui->openScreens(), Screens{"IntroUI"});
-    Run("wait 0.3");
+    Run("wait 0.2");
     EXPECT_EQ(ui->openScreens(), Screens{"TitleUI"});
     EXPECT_TRUE(Open(ui->backParticle));
     EXPECT_TRUE(TitleUI::Instance->TitleUIActivate());
