@@ -1,8 +1,8 @@
 // The reference the whole-process figures are held against (scripts/measure.sh): a bare SDL2
 // window of the game's size that clears and presents at 60 frames a second with the renderer the
 // game would choose on this machine, and nothing else. It says on standard output when its first
-// picture was presented (the realtime clock, in nanoseconds since the epoch), as the game's own
-// start-up line does, and stops after the seconds it was given.
+// picture was presented, in the game's own --log-startup form (`start-up first_picture ms=...
+// unix_ms=...`), and stops after the seconds it was given.
 //   numivo_bare_window [--seconds N] [--renderer software|accelerated]
 #include <SDL.h>
 
@@ -15,8 +15,8 @@
 
 namespace {
 
-long long RealtimeNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+long long UnixMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
@@ -24,6 +24,7 @@ long long RealtimeNs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto programStart = std::chrono::steady_clock::now();
     double seconds = 10;
     bool accelerated = false;
     for (int i = 1; i < argc; ++i) {
@@ -67,7 +68,11 @@ int main(int argc, char** argv) {
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
         if (first) {
-            std::printf("first picture %lld\n", RealtimeNs());
+            std::printf(
+                "start-up first_picture ms=%.1f unix_ms=%lld\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart)
+                    .count(),
+                UnixMs());
             std::fflush(stdout);
             first = false;
         }
