@@ -278,10 +278,18 @@ void SdlRenderer::Impl::DrawCommands(std::size_t from, std::size_t to,
     Run run;
     to = std::min(to, list.commands.size());
     for (std::size_t i = from; i < to; ++i) {
-        if (only && std::none_of(only->begin(), only->end(),
-                                 [&](const RetainedFrames::Box& b) { return b.Touches(boxes[i]); }))
-            continue;
+        if (only) {
+            // The boxes it touches, as one rectangle: what of it must be drawn again.
+            RetainedFrames::Trace touched;
+            for (const RetainedFrames::Box& b : *only)
+                if (b.Touches(boxes[i])) touched.Cover(b.x0, b.y0, b.x1, b.y1);
+            if (!touched.covered) continue;
+            repaintBounded = true;
+            repaintBound = {touched.box.x0, touched.box.y0, touched.box.x1 - touched.box.x0,
+                            touched.box.y1 - touched.box.y0};
+        }
         DrawOne(list.commands[i], rasterUnit, run);
+        repaintBounded = false;
     }
     Flush(run);
 }
@@ -374,7 +382,18 @@ void SdlRenderer::Impl::DrawSoftRect(SDL_Texture* texture, int tw, int th, const
         tracer->Cover(cut.dst.x, cut.dst.y, cut.dst.x + cut.dst.w, cut.dst.y + cut.dst.h);
         return;
     }
+    // Repainting boxes, a fill or an unscaled copy needs drawing only over them (and gives the
+    // same pixels there); a scaled, flipped or triangle drawing is drawn whole.
+    auto bound = [&](SDL_Rect* src) {
+        if (!repaintBounded) return true;
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&cut.dst, &repaintBound, &to)) return false;
+        if (src) *src = {src->x + (to.x - cut.dst.x), src->y + (to.y - cut.dst.y), to.w, to.h};
+        cut.dst = to;
+        return true;
+    };
     if (!texture) {
+        if (!bound(nullptr)) return;
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         if (SDL_RenderFillRect(renderer, &cut.dst) != 0) ReportDrawFailure("a rectangle");
         ++stats.batchesLastFrame;
@@ -385,6 +404,8 @@ void SdlRenderer::Impl::DrawSoftRect(SDL_Texture* texture, int tw, int th, const
             texture = stretched;
             cut.src = {0, 0, cut.dst.w, cut.dst.h};
         }
+    if (cut.flip == SDL_FLIP_NONE && cut.src.w == cut.dst.w && cut.src.h == cut.dst.h && !bound(&cut.src))
+        return;
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     int rc = cut.flip == SDL_FLIP_NONE ? SDL_RenderCopy(renderer, texture, &cut.src, &cut.dst)

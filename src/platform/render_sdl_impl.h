@@ -64,6 +64,8 @@ struct SdlRenderer::Impl {
     std::vector<std::uint64_t> fingerprints;  // what each command of the frame sends to SDL
     std::vector<RetainedFrames::Box> boxes;   // where each command of the frame can draw
     RetainedFrames::Trace* tracer = nullptr;  // set: commands are traced, not drawn
+    bool repaintBounded = false;              // set: only repaintBound of the command is needed
+    SDL_Rect repaintBound{0, 0, 0, 0};
     SDL_Texture* snapshot = nullptr;         // the output after the kept commands
     SDL_Texture* scratch = nullptr;          // where repainted boxes are drawn
 
