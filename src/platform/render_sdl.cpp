@@ -167,6 +167,8 @@ SDL_Rect SdlRenderer::Impl::OutputClip(const DrawCommand& cmd) const {
 }
 
 bool SdlRenderer::Impl::Draw(Engine& engine) {
+    presentWhole = true;
+    presentBoxes.clear();
     if (!PrepareOutput(engine)) return false;
     ++frame;
     ++stats.frames;
@@ -561,6 +563,7 @@ bool SdlRenderer::Impl::Capture(Engine& engine, std::vector<std::uint8_t>& rgb, 
         LogError("cannot capture the frame: nothing could be drawn");
         return false;
     }
+    unpresented = window != nullptr;
     SDL_Rect r = view.rect;
     if (options.captureWholeOutput && SDL_GetRendererOutputSize(renderer, &r.w, &r.h) == 0) r.x = r.y = 0;
     rgb.resize(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 3);
@@ -644,7 +647,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateHeadless(int outputWidth, int ou
 }
 
 void SdlRenderer::RenderFrame(Engine& engine) {
-    if (impl_->Draw(engine)) SDL_RenderPresent(impl_->renderer);
+    if (impl_->Draw(engine)) impl_->Present();
 }
 
 bool SdlRenderer::Capture(Engine& engine, std::vector<std::uint8_t>& rgb, int& width, int& height) {

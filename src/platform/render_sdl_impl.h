@@ -64,6 +64,9 @@ struct SdlRenderer::Impl {
     std::vector<std::uint64_t> fingerprints;  // what each command of the frame sends to SDL
     std::vector<RetainedFrames::Box> boxes;   // where each command of the frame can draw
     RetainedFrames::Trace* tracer = nullptr;  // set: commands are traced, not drawn
+    bool presentWhole = true;                 // the last frame drawn must go to the window whole
+    std::vector<SDL_Rect> presentBoxes;       // else only these (none: it shows the frame already)
+    bool unpresented = false;                 // a capture drew a frame the window was not shown
     bool repaintBounded = false;              // set: only repaintBound of the command is needed
     SDL_Rect repaintBound{0, 0, 0, 0};
     SDL_Texture* snapshot = nullptr;         // the output after the kept commands
@@ -118,6 +121,8 @@ struct SdlRenderer::Impl {
     // The software path keeping what did not change (see render_retained.h).
     void DrawRetained(Color bg);
 
+    // The frame drawn to the window (see presentWhole).
+    void Present();
     void SetTarget(SDL_Texture* target);
 
     void CopyBoxes(SDL_Texture* from, const std::vector<RetainedFrames::Box>& list);

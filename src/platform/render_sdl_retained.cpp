@@ -26,7 +26,10 @@ void SdlRenderer::Impl::DrawRetained(Color bg) {
     TraceCommands();
     const RetainedFrames::Plan& plan =
         retained.Next(setting, fingerprints, boxes, static_cast<long long>(ow) * static_cast<long long>(oh));
-    if (plan.identical) return;
+    if (plan.identical) {
+        presentWhole = false;  // the window shows it already
+        return;
+    }
     if (plan.snapshotEnd > 0 &&
         !(EnsureTarget(snapshot, ow, oh) && (plan.repaint.empty() || EnsureTarget(scratch, ow, oh)))) {
         retained.Forget();
@@ -48,6 +51,9 @@ void SdlRenderer::Impl::DrawRetained(Color bg) {
         DrawCommands(plan.snapshotEnd, SIZE_MAX, &plan.repaint);
         SetTarget(nullptr);
         CopyBoxes(scratch, plan.repaint);
+        presentWhole = false;
+        for (const RetainedFrames::Box& b : plan.repaint)
+            presentBoxes.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
         return;
     }
     if (plan.snapshotEnd > 0) {
@@ -58,6 +64,20 @@ void SdlRenderer::Impl::DrawRetained(Color bg) {
         DrawBackdrop(bg);
     }
     DrawCommands(plan.snapshotEnd);
+}
+
+void SdlRenderer::Impl::Present() {
+    // On a window drawn by the software renderer the output is the window's own surface: only
+    // what changed goes to the window system, nothing when nothing did.
+    if (!window || !software || presentWhole || unpresented) {
+        SDL_RenderPresent(renderer);
+        unpresented = false;
+        return;
+    }
+    SDL_RenderFlush(renderer);
+    if (!presentBoxes.empty() &&
+        SDL_UpdateWindowSurfaceRects(window, presentBoxes.data(), static_cast<int>(presentBoxes.size())) != 0)
+        SDL_RenderPresent(renderer);
 }
 
 void SdlRenderer::Impl::SetTarget(SDL_Texture* target) {
