@@ -11,6 +11,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/physics2d.h"
 #include "scene_game.h"
 
 namespace numivo {
@@ -76,6 +77,7 @@ void BM_AimPassTwentySweeps(benchmark::State& state) {
     }
     Report(state, before, n);
     state.counters["bounces"] = Bounces(*shooter);
+    state.counters["colliders"] = static_cast<double>(engine.physics().colliderCount());
     state.SetLabel("goal <= 5 us");
 }
 BENCHMARK(BM_AimPassTwentySweeps);
