@@ -59,6 +59,7 @@ void BM_TwentyCircleCastsAgainst45Colliders(benchmark::State& state) {
     std::vector<RaycastHit2D> hits;
     hits.reserve(64);
     for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60.0f);
+    world.CircleCast({0, -4}, 0.45f, {0, 1}, 20, mask);  // the world's lists grow to the scene
     std::uint64_t before = bench::AllocationCount();
     std::uint64_t frames = 0;
     float angle = 40;
@@ -89,16 +90,8 @@ BENCHMARK(BM_TwentyCircleCastsAgainst45Colliders);
 void BM_RestingBoardFrame(benchmark::State& state) {
     bench::SceneGame game;
     game.HangingBlocks(static_cast<int>(state.range(0)));
-    GameApp& app = *game.app;
-    for (int i = 0; i < 30; ++i) app.Step(1.0f / 60.0f);
-    std::uint64_t before = bench::AllocationCount(), frames = 0;
-    for (auto _ : state) {
-        app.Step(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
-    state.counters["contacts"] = static_cast<double>(app.engine().physics().triggerContactCount());
+    game.TimeFrames(state);
+    state.counters["contacts"] = static_cast<double>(game.app->engine().physics().triggerContactCount());
     state.SetLabel("goal <= 20 us, growing less than linearly");
 }
 BENCHMARK(BM_RestingBoardFrame)->Arg(1)->Arg(10)->Arg(25)->Arg(35);

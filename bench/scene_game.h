@@ -1,13 +1,17 @@
 // The real scene for the benchmarks that need the whole game: booted headless on a store in memory
 // for a player past the tutorial, a new game started the way a player starts one, and a runner for
-// set-ups (`place` fills cells with resting blocks). Depends on the app layer (GameApp,
-// ScriptRunner) and on start_game.h.
+// set-ups (`place` fills cells with resting blocks), and the timing of whole frames. Depends on the
+// app layer (GameApp, ScriptRunner), Google Benchmark, alloc_counter.h and start_game.h.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "alloc_counter.h"
 #include "app/game_app.h"
 #include "app/script_runner.h"
 #include "core/game_manager.h"
@@ -51,6 +55,19 @@ struct SceneGame {
     void HoldStill() {
         GameManager::Instance->m_State = GameState::SHOOT;
         GameManager::Instance->downSpeed = 0;
+    }
+    // Times one 1/60 s frame per iteration, after `warmUp` frames that are not timed, and counts
+    // the allocations a frame makes ("allocs/frame").
+    void TimeFrames(benchmark::State& state, int warmUp = 30) {
+        for (int i = 0; i < warmUp; ++i) app->Step(1.0f / 60.0f);
+        const std::uint64_t before = AllocationCount();
+        std::uint64_t frames = 0;
+        for (auto _ : state) {
+            app->Step(1.0f / 60.0f);
+            ++frames;
+        }
+        state.counters["allocs/frame"] =
+            static_cast<double>(AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
     }
     std::ostringstream out;
     std::unique_ptr<GameApp> app;
