@@ -878,9 +878,14 @@ void PhysicsWorld2D::UpdateContacts() {
                 live != st.filed ||
                 (live && (refile || c->isTrigger != st.trigger || c->shapeChanges_ != st.shapeChanges));
             if (!st.changed) continue;
-            Unfile(c);
-            if (live) File(c);
+            st.trigger = c->isTrigger;
+            st.shapeChanges = c->shapeChanges_;
             changed_.push_back(c);
+            // A collider that moved within its cells (the board sinking a little) stays filed.
+            const Cells cells = live ? CellsOf(c->CurrentBounds()) : Cells{};
+            if (live && st.filed && cells == st.cells) continue;
+            Unfile(c);
+            if (live) File(c, cells);
         }
         // A pair of which neither side changed overlaps as it did.
         for (const Contact& c : contacts_)
@@ -934,29 +939,28 @@ float PhysicsWorld2D::GridCellSize() {
     return 1;
 }
 
-void PhysicsWorld2D::File(Collider2D* c) {
-    Collider2D::ContactState& st = c->contact_;
-    st.filed = true;
-    anyFiled_ = true;
-    st.trigger = c->isTrigger;
-    st.shapeChanges = c->shapeChanges_;
-    const Bounds2D& b = c->CurrentBounds();
+PhysicsWorld2D::Cells PhysicsWorld2D::CellsOf(const Bounds2D& b) const {
     const double size = filedCellSize_;
     const double x0 = std::floor(b.min.x / size), y0 = std::floor(b.min.y / size);
     const double x1 = std::floor(b.max.x / size), y1 = std::floor(b.max.y / size);
     // Infinite bounds, cells beyond counting and very large shapes are paired with everything.
-    st.large = !((x1 - x0 + 1) * (y1 - y0 + 1) <= kMostCells) ||
-               !(std::fabs(x0) < 1e9 && std::fabs(x1) < 1e9 && std::fabs(y0) < 1e9 && std::fabs(y1) < 1e9);
-    if (st.large) {
+    if (!((x1 - x0 + 1) * (y1 - y0 + 1) <= kMostCells) ||
+        !(std::fabs(x0) < 1e9 && std::fabs(x1) < 1e9 && std::fabs(y0) < 1e9 && std::fabs(y1) < 1e9))
+        return {true, 0, 0, 0, 0};
+    return {false, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+void PhysicsWorld2D::File(Collider2D* c, const Cells& cells) {
+    Collider2D::ContactState& st = c->contact_;
+    st.filed = true;
+    anyFiled_ = true;
+    st.cells = cells;
+    if (cells.large) {
         large_.push_back(c);
         return;
     }
-    st.x0 = static_cast<int>(x0);
-    st.y0 = static_cast<int>(y0);
-    st.x1 = static_cast<int>(x1);
-    st.y1 = static_cast<int>(y1);
-    for (int y = st.y0; y <= st.y1; ++y)
-        for (int x = st.x0; x <= st.x1; ++x) CellAt(x, y).members.push_back(c);
+    for (int y = cells.y0; y <= cells.y1; ++y)
+        for (int x = cells.x0; x <= cells.x1; ++x) CellAt(x, y).members.push_back(c);
 }
 
 void PhysicsWorld2D::Unfile(Collider2D* c) {
@@ -969,12 +973,12 @@ void PhysicsWorld2D::Unfile(Collider2D* c) {
         *it = list.back();
         list.pop_back();
     };
-    if (st.large) {
+    if (st.cells.large) {
         drop(large_);
         return;
     }
-    for (int y = st.y0; y <= st.y1; ++y)
-        for (int x = st.x0; x <= st.x1; ++x)
+    for (int y = st.cells.y0; y <= st.cells.y1; ++y)
+        for (int x = st.cells.x0; x <= st.cells.x1; ++x)
             if (GridCell* cell = FindCell(x, y)) drop(cell->members);
 }
 
@@ -1028,15 +1032,15 @@ void PhysicsWorld2D::RehashCells(std::size_t slots) {
 }
 
 void PhysicsWorld2D::PairChanged(Collider2D* c) {
-    const Collider2D::ContactState& st = c->contact_;
+    const Collider2D::Cells& cells = c->contact_.cells;
     c->contact_.visit = ++visits_;  // never its own partner
-    if (st.large) {
+    if (cells.large) {
         for (Collider2D* other : colliders_)
             if (other->contact_.filed) Consider(c, other);
         return;
     }
-    for (int y = st.y0; y <= st.y1; ++y)
-        for (int x = st.x0; x <= st.x1; ++x)
+    for (int y = cells.y0; y <= cells.y1; ++y)
+        for (int x = cells.x0; x <= cells.x1; ++x)
             if (GridCell* cell = FindCell(x, y))
                 for (Collider2D* other : cell->members) Consider(c, other);
     for (Collider2D* other : large_) Consider(c, other);

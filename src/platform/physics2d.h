@@ -145,15 +145,21 @@ private:
     std::uint64_t settingChanges_ = 0;
     mutable std::uint64_t shapeSettingChanges_ = 0;  // settingChanges_ when the shape was made
     mutable std::uint64_t shapeChanges_ = 0;         // grows whenever the shape made comes out different
+    // The grid cells x0..x1 by y0..y1 of the world's trigger contacts, or too large for the grid
+    // (paired with everything).
+    struct Cells {
+        bool large = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool operator==(const Cells&) const = default;
+    };
     // The world's trigger contacts: the collider as the last step saw it and where it is filed.
     struct ContactState {
-        bool filed = false;    // in the grid (or among the large ones): enabled, active, a shape
-        bool large = false;    // too large for the grid: paired with everything
-        bool trigger = false;  // isTrigger as filed
+        bool filed = false;    // in its cells (or among the large ones): enabled, active, a shape
+        bool trigger = false;  // isTrigger as the last step saw it
         bool changed = false;  // this step: moved, changed or came and went
         std::uint64_t shapeChanges = 0;
-        std::uint64_t visit = 0;             // the last pairing visit that met it
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // its cells, when not large
+        std::uint64_t visit = 0;  // the last pairing visit that met it
+        Cells cells;
     } contact_;
 };
 
@@ -402,7 +408,9 @@ private:
         std::vector<Collider2D*> members;
     };
     float GridCellSize();
-    void File(Collider2D* c);
+    using Cells = Collider2D::Cells;
+    Cells CellsOf(const Bounds2D& b) const;
+    void File(Collider2D* c, const Cells& cells);
     void Unfile(Collider2D* c);
     void UnfileAll();
     GridCell* FindCell(int x, int y);
