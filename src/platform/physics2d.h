@@ -80,8 +80,9 @@ struct Bounds2D {
 
 class Collider2D;
 
-// A setting of a collider's shape (its radius, size or offset): it reads as its value, and setting
-// it tells the collider and the world, which keep what they worked out from the shape.
+// A setting of a collider's shape (its radius, size or offset): it reads as its value (get() for
+// its members: offset.get().x), and setting it tells the collider and the world, which keep what
+// they worked out from the shape.
 template <class T>
 class ShapeSetting {
 public:
