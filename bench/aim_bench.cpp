@@ -4,48 +4,27 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <sstream>
 
 #include "alloc_counter.h"
-#include "app/game_app.h"
-#include "app/script_runner.h"
 #include "core/game_manager.h"
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
 #include "launcher/shooter.h"
-#include "start_game.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics2d.h"
+#include "scene_game.h"
 
 namespace numivo {
 namespace {
 
-struct AimingGame {
-    AimingGame() {
-        SetLogQuiet(true);
-        GameAppConfig c;
-        c.seed = 7;
-        c.clockStart = LocalDateTime{2026, 12, 22, 12, 0, 0};
-        c.audio = AudioMode::None;
-        auto store = std::make_unique<MemoryPreferenceStore>();
-        store->SetString("tutorial", "True");
-        app = std::make_unique<GameApp>(c, std::move(store), nullptr);
-        app->Boot();
-        runner = std::make_unique<ScriptRunner>(*app, out);
-        Script(bench::kStartNewGame);
-    }
-    void Script(const std::string& text) {
-        std::istringstream in(text);
-        runner->Run(in, "bench");
-    }
+struct AimingGame : bench::SceneGame {
     // 25 blocks, held still, waiting for a shot.
     void BusyBoard() {
         std::string script;
         for (int i = 10; i <= 34; ++i)
             script += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
         Script(script);
-        GameManager::Instance->m_State = GameState::SHOOT;
-        GameManager::Instance->downSpeed = 0;
+        HoldStill();
     }
     Vec2 ScreenAt(double degrees) {
         Vec3 from = Shooter::Instance->transform().position();
@@ -53,9 +32,6 @@ struct AimingGame {
         return app->engine().mainCamera()->WorldToScreen().Apply(
             {from.x + 3 * static_cast<float>(std::cos(rad)), from.y + 3 * static_cast<float>(std::sin(rad))});
     }
-    std::ostringstream out;
-    std::unique_ptr<GameApp> app;
-    std::unique_ptr<ScriptRunner> runner;
 };
 
 void Report(benchmark::State& state, std::uint64_t before, std::uint64_t count) {
@@ -63,20 +39,46 @@ void Report(benchmark::State& state, std::uint64_t before, std::uint64_t count) 
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(count ? count : 1);
 }
 
-// Nearly flat, so the circle bounces between the walls all twenty times before reaching the board.
+Vec2 Aim(float degrees) {
+    return {std::cos(degrees * 3.14159265f / 180), std::sin(degrees * 3.14159265f / 180)};
+}
+
+// The bounces of the last aim pass: every point of the path is one while the last sweep, too,
+// met a wall.
+int Bounces(const Shooter& shooter) {
+    const int points = static_cast<int>(shooter.movePoint.size());
+    return shooter.hit && !shooter.hit.CompareTag("Wall") ? points - 1 : points;
+}
+
+// The longest aim pass there is: twenty sweeps, each one a bounce off a wall. In the play area an
+// accepted aim (21°, the flattest) meets the board after six bounces, so the field is made taller
+// for it: the walls reach far down and the launcher stands below the board by as much as twenty
+// bounces climb. The board is full, every one of its cells a collider the casts must pass.
 void BM_AimPassTwentySweeps(benchmark::State& state) {
     AimingGame game;
+    game.HangingBlocks(35);
+    Engine& engine = game.app->engine();
+    for (const char* wall : {"Canvas/GameUI/WallLeft", "Canvas/GameUI/WallRight"})
+        engine.Find(wall)->transform().SetLocalScale({1, 12, 1});
     Shooter* shooter = Shooter::Instance;
-    GameManager::Instance->m_State = GameState::SHOOT;
-    shooter->direction = Vec2{std::cos(21.0f * 3.14159265f / 180), std::sin(21.0f * 3.14159265f / 180)};
-    shooter->DrawLine();
+    shooter->direction = Aim(21);
+    RectTransform& launcher = shooter->transform();
+    // Down, a bounce's climb at a time, until the pass uses all twenty sweeps on the walls.
+    for (int step = 0; step < 100 && Bounces(*shooter) < Shooter::kSweeps; ++step) {
+        Vec3 at = launcher.position();
+        launcher.SetPosition({at.x, at.y - 0.5f, at.z});
+        shooter->DrawLine();
+    }
+    if (Bounces(*shooter) != Shooter::kSweeps) state.SkipWithError("no aim bounces twenty times");
     std::uint64_t before = bench::AllocationCount(), n = 0;
     for (auto _ : state) {
         shooter->DrawLine();
         ++n;
     }
     Report(state, before, n);
-    state.counters["bounces"] = static_cast<double>(shooter->movePoint.size());
+    state.counters["bounces"] = Bounces(*shooter);
+    state.counters["colliders"] = static_cast<double>(engine.physics().colliderCount());
+    state.SetLabel("goal <= 5 us");
 }
 BENCHMARK(BM_AimPassTwentySweeps);
 

@@ -1,5 +1,7 @@
 // The launcher's aim: 20 circle casts a frame (one sweep per bounce) against a full board of 40
 // hexagonal cells, the two side walls, the ceiling, the dead line and a loose piece: 45 colliders.
+// And the trigger contacts of the real scene: a frame of play with the board at rest, from a few
+// blocks to every cell full.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
+#include "scene_game.h"
 
 namespace numivo {
 namespace {
@@ -56,6 +59,7 @@ void BM_TwentyCircleCastsAgainst45Colliders(benchmark::State& state) {
     std::vector<RaycastHit2D> hits;
     hits.reserve(64);
     for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60.0f);
+    world.CircleCast({0, -4}, 0.45f, {0, 1}, 20, mask);  // the world's lists grow to the scene
     std::uint64_t before = bench::AllocationCount();
     std::uint64_t frames = 0;
     float angle = 40;
@@ -79,6 +83,18 @@ void BM_TwentyCircleCastsAgainst45Colliders(benchmark::State& state) {
     state.counters["colliders"] = colliders;
 }
 BENCHMARK(BM_TwentyCircleCastsAgainst45Colliders);
+
+// A frame of play between shots with `range(0)` blocks hanging from the ceiling, at rest (the
+// board held still): every resting block is a trigger over its cell, the dead line one over the
+// walls, and none of them moves. Everything but drawing.
+void BM_RestingBoardFrame(benchmark::State& state) {
+    bench::SceneGame game;
+    game.HangingBlocks(static_cast<int>(state.range(0)));
+    game.TimeFrames(state);
+    state.counters["contacts"] = static_cast<double>(game.app->engine().physics().triggerContactCount());
+    state.SetLabel("goal <= 20 us, growing less than linearly");
+}
+BENCHMARK(BM_RestingBoardFrame)->Arg(1)->Arg(10)->Arg(25)->Arg(35);
 
 }  // namespace
 }  // namespace numivo

@@ -144,6 +144,9 @@ void BuildGameScene(Engine& engine, SceneRefs& refs) {
     PhysicsWorld2D& world = engine.physics();
     world.SetLayerName(kLayerRay, "Ray");
     world.SetLayerName(kLayerRay2, "Ray2");
+    // The trigger contacts are paired in cells of about one block: 134 layout units on the board,
+    // of the 1920 that the view's 10 world units span.
+    world.contactCellSize = 134 * sv::boardScale * 10 / 1920;
     GameObject* canvas = refs.canvasObject;
 
     // ---- managers that live for the whole run

@@ -281,11 +281,21 @@ void Shooter::SetDotPoint(Vec2 start, Vec2 end) {
 void Shooter::DrawDotLine() {
     GameManager* gm = GameManager::Instance;
     Color c = gm ? gm->EffectColorFor(currentNum) : Color::White();
+    // Each dot goes to its point and keeps its depth, worked out as SetPosition does it but with
+    // the launcher's map inverted once for all of them (the dots are the launcher's children).
+    const RectTransform& launcher = transform();
+    const Affine2 toLauncher = launcher.LocalToWorld().Inverse();
+    const float launcherZ = launcher.worldZ();
     for (std::size_t i = 1; i < dotPoints.size() && i < dots.size(); ++i) {
         Image* dot = dots[i];
         if (!dot) continue;
         RectTransform& t = dot->transform();
-        t.SetPosition({dotPoints[i].x, dotPoints[i].y, t.position().z});
+        if (dot->gameObject()->parent() == gameObject()) {
+            const float worldZ = launcherZ + t.localZ();
+            t.SetLocalPosition({toLauncher.Apply(dotPoints[i]), worldZ - launcherZ});
+        } else {
+            t.SetPosition({dotPoints[i].x, dotPoints[i].y, t.position().z});
+        }
         dot->color = c;
         dot->gameObject()->SetActive(true);
     }

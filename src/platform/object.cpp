@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/physics2d.h"
 
 namespace numivo {
 
@@ -12,6 +13,7 @@ namespace numivo {
 void RectTransform::MarkDirty() {
     if (dirty_) return;  // a dirty node's descendants are dirty already
     dirty_ = true;
+    if (colliders_ > 0) owner_->engine_->physics().NoteEdit();
     for (GameObject* child : owner_->children_) child->transform_.MarkDirty();
 }
 
@@ -197,6 +199,7 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     layer_ = layer;
+    if (transform_.colliders_ > 0) engine_->physics().NoteEdit();
 }
 
 void GameObject::SetActive(bool active) {

@@ -94,6 +94,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class PhysicsWorld2D;
     Vec2 AnchorReference() const;  // in the parent's space
     void MarkDirty();
 
@@ -109,6 +110,9 @@ private:
     mutable Affine2 world_{};
     mutable float worldZ_ = 0;
     mutable bool dirty_ = true;
+    // Colliders on the object: the physics world is told when the map is to change (a change of
+    // any parent's marks this one), and keeps the colliders' boxes until then.
+    int colliders_ = 0;
 };
 
 // ---- delayed calls by method name -------------------------------------------------------------

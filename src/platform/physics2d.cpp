@@ -1,10 +1,15 @@
 // Colliders, casts, trigger zones and bodies (see physics2d.h). The geometry is exact: a circle
 // swept against a shape is a ray against the shape grown by the circle's radius (for a polygon:
-// its edges pushed out by the radius and a disc at each corner).
+// its edges pushed out by the radius and a disc at each corner). Every exact test is preceded by
+// one against the shape's bounding box, grown by a margin wide enough that rounding can never
+// make the box turn away what the exact test would accept.
 #include "platform/physics2d.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -190,6 +195,128 @@ bool HitBefore(const RaycastHit2D& a, const RaycastHit2D& b, std::uint64_t sa, s
 
 const std::string kNoTag;
 
+// ---- bounds -----------------------------------------------------------------------------------
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Relative margin of a box over its shape: far above float rounding (about 1e-7), far below
+// anything a player could see.
+constexpr float kBoundsMargin = 1e-5f;
+
+float Magnitude(Vec2 v) {
+    return std::max(std::fabs(v.x), std::fabs(v.y));
+}
+
+// The box of a shape, grown by the margin. A shape with a corner or centre that is not finite
+// gets a box over the whole plane: it is never turned away by its box.
+Bounds2D BoundsOf(const ColliderShape2D& s) {
+    Bounds2D b{{kInfinity, kInfinity}, {-kInfinity, -kInfinity}};
+    auto add = [&](Vec2 p, float grow) {
+        b.min = {std::min(b.min.x, p.x - grow), std::min(b.min.y, p.y - grow)};
+        b.max = {std::max(b.max.x, p.x + grow), std::max(b.max.y, p.y + grow)};
+    };
+    if (s.kind == ColliderShape2D::Kind::Circle) {
+        add(s.center, s.radius);
+    } else {
+        for (int i = 0; i < s.count; ++i) add(s.vertices[static_cast<std::size_t>(i)], 0);
+    }
+    if (!Finite(b.min) || !Finite(b.max)) return {{-kInfinity, -kInfinity}, {kInfinity, kInfinity}};
+    float margin = kBoundsMargin * (1 + std::max(Magnitude(b.min), Magnitude(b.max)));
+    b.min -= Vec2{margin, margin};
+    b.max += Vec2{margin, margin};
+    return b;
+}
+
+bool BoundsOverlap(const Bounds2D& a, const Bounds2D& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+// Whether the point lies within `grow` of the box.
+bool NearBounds(Vec2 p, const Bounds2D& b, float grow) {
+    return p.x >= b.min.x - grow && p.x <= b.max.x + grow && p.y >= b.min.y - grow && p.y <= b.max.y + grow;
+}
+
+// The segment o + t·d, 0 <= t <= maxT (d of unit length, maxT possibly infinite), against boxes
+// grown by `grow`, with what can be worked out once per cast worked out once.
+class SweepTest {
+public:
+    SweepTest(Vec2 o, Vec2 d, float grow)
+        : flatX_(d.x == 0),
+          flatY_(d.y == 0),
+          backX_(d.x < 0),
+          backY_(d.y < 0),
+          inverse_{flatX_ ? 0 : 1 / d.x, flatY_ ? 0 : 1 / d.y},
+          low_{o.x + grow, o.y + grow},
+          high_{o.x - grow, o.y - grow} {}
+
+    // Whether the segment up to maxT comes within `grow` of the box.
+    bool Meets(const Bounds2D& b, float maxT) const {
+        float enter = 0, leave = maxT;
+        return Axis(flatX_, backX_, inverse_.x, low_.x, high_.x, b.min.x, b.max.x, enter, leave) &&
+               Axis(flatY_, backY_, inverse_.y, low_.y, high_.y, b.min.y, b.max.y, enter, leave);
+    }
+
+private:
+    // Along one axis the grown box spans min − grow .. max + grow: the segment is inside it from
+    // (min − low) / d to (max − high) / d, with low = o + grow and high = o − grow; along an axis
+    // the cast does not move in, o must lie within it.
+    static bool Axis(bool flat, bool back, float inverse, float low, float high, float min, float max,
+                     float& enter, float& leave) {
+        if (flat) return min <= low && high <= max;
+        float t0 = (min - low) * inverse, t1 = (max - high) * inverse;
+        if (back) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        return enter <= leave;
+    }
+
+    bool flatX_, flatY_, backX_, backY_;
+    Vec2 inverse_, low_, high_;
+};
+
+// How far beyond a box a cast or overlap test from `origin` with `radius` looks: the radius and a
+// margin for the rounding of the exact tests.
+float QueryGrowth(Vec2 origin, float radius) {
+    return radius + kBoundsMargin * (1 + radius + Magnitude(origin));
+}
+
+bool SameBits(const Affine2& a, const Affine2& b) {
+    return std::memcmp(&a, &b, sizeof(Affine2)) == 0;
+}
+
+bool SameShape(const ColliderShape2D& a, const ColliderShape2D& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case ColliderShape2D::Kind::None:
+            return true;
+        case ColliderShape2D::Kind::Circle:
+            return std::memcmp(&a.center, &b.center, sizeof(Vec2)) == 0 &&
+                   std::bit_cast<std::uint32_t>(a.radius) == std::bit_cast<std::uint32_t>(b.radius);
+        case ColliderShape2D::Kind::Polygon:
+            // The normals follow from the corners.
+            return a.count == b.count && std::memcmp(a.vertices.data(), b.vertices.data(),
+                                                     sizeof(Vec2) * static_cast<std::size_t>(a.count)) == 0;
+    }
+    return false;
+}
+
+// ---- the grid of trigger contacts -------------------------------------------------------------
+
+// A collider spanning more cells than this is paired with everything instead.
+constexpr double kMostCells = 64;
+constexpr std::size_t kFirstCellSlots = 256;
+// Cells are never emptied out of the table while they are few; past this many the empty ones go.
+constexpr std::size_t kMostCellsKept = 4096;
+
+std::size_t CellHash(int x, int y) {
+    std::uint64_t h = static_cast<std::uint32_t>(x) * 0x9E3779B97F4A7C15ull ^
+                      static_cast<std::uint32_t>(y) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+bool ContactBefore(std::uint64_t sa, std::uint64_t sb, std::uint64_t ta, std::uint64_t tb) {
+    return sa != ta ? sa < ta : sb < tb;
+}
+
 }  // namespace
 
 // ---- colliders --------------------------------------------------------------------------------
@@ -207,14 +334,36 @@ void Collider2D::OnDestroy() {
 }
 
 ColliderShape2D Collider2D::worldShape() const {
-    ColliderShape2D shape;
-    if (gameObject()) BuildWorldShape(transform().LocalToWorld(), shape);
-    return shape;
+    if (!gameObject()) return {};
+    return CurrentShape();
+}
+
+void Collider2D::SettingChanged() {
+    ++settingChanges_;
+    if (registered_) engine().physics().NoteEdit();
+}
+
+const ColliderShape2D& Collider2D::CurrentShape() const {
+    const Affine2& map = transform().LocalToWorld();
+    if (shapeMade_ && settingChanges_ == shapeSettingChanges_ && SameBits(map, shapeMap_)) return shape_;
+    ColliderShape2D made;
+    BuildWorldShape(map, made);
+    if (!shapeMade_ || !SameShape(made, shape_)) {
+        shape_ = made;
+        bounds_ = BoundsOf(shape_);
+        ++shapeChanges_;
+    }
+    shapeMade_ = true;
+    shapeMap_ = map;
+    shapeSettingChanges_ = settingChanges_;
+    return shape_;
 }
 
 bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
-    ColliderShape2D shape = worldShape();
-    return shape.kind != ColliderShape2D::Kind::None && NearestOnShape(shape, worldPoint).distance <= 0;
+    if (!gameObject()) return false;
+    const ColliderShape2D& shape = CurrentShape();
+    return shape.kind != ColliderShape2D::Kind::None && NearBounds(worldPoint, bounds_, 0) &&
+           NearestOnShape(shape, worldPoint).distance <= 0;
 }
 
 void Collider2D::WarnOnce(std::string_view what) const {
@@ -246,8 +395,9 @@ void BoxCollider2D::BuildWorldShape(const Affine2& m, ColliderShape2D& out) cons
         WarnOnce("box collider size or offset is not a number; it is never hit");
         return;
     }
-    Vec2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
-    if (size.x < 0 || size.y < 0) WarnOnce("box collider size is negative; its size is used");
+    const Vec2 s = size;
+    Vec2 half{std::fabs(s.x) * 0.5f, std::fabs(s.y) * 0.5f};
+    if (s.x < 0 || s.y < 0) WarnOnce("box collider size is negative; its size is used");
     const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
     BuildPolygon(corners, 4, offset, m, out);
 }
@@ -285,6 +435,7 @@ bool PolygonCollider2D::SetPoints(std::span<const Vec2> points) {
     if (hull.size() > static_cast<std::size_t>(kMaxPolygonVertices)) return refuse("more than 16 corners");
     std::copy(hull.begin(), hull.end(), points_.begin());
     count_ = static_cast<int>(hull.size());
+    SettingChanged();
     return true;
 }
 
@@ -416,6 +567,8 @@ std::string_view PhysicsWorld2D::LayerToName(int layer) const {
 void PhysicsWorld2D::Register(Collider2D* collider) {
     if (collider->registered_) return;
     collider->registered_ = true;
+    ++collider->transform().colliders_;
+    NoteEdit();
     collider->serial_ = nextSerial_++;
     colliders_.push_back(collider);
 }
@@ -423,7 +576,10 @@ void PhysicsWorld2D::Register(Collider2D* collider) {
 void PhysicsWorld2D::Unregister(Collider2D* collider) {
     if (!collider->registered_) return;
     collider->registered_ = false;
+    --collider->transform().colliders_;
+    NoteEdit();
     colliders_.erase(std::find(colliders_.begin(), colliders_.end(), collider));
+    Unfile(collider);
     // Its partners that heard Enter are owed an Exit, sent while it still exists.
     std::size_t kept = 0;
     for (const Contact& c : contacts_) {
@@ -456,6 +612,45 @@ void PhysicsWorld2D::Unregister(Rigidbody2D* body) {
     if (!body->registered_) return;
     body->registered_ = false;
     bodies_.erase(std::find(bodies_.begin(), bodies_.end(), body));
+}
+
+void PhysicsWorld2D::RefreshQueryEntries() const {
+    if (queryEdits_ == edits_) return;
+    // Every collider, whether it is found now or not: switching one on or off moves nothing, so
+    // the boxes hold until something moves, turns, grows or changes layer.
+    const std::size_t n = colliders_.size();
+    queryEntries_.resize(n);
+    queryGroups_.resize((n + kQueryGroup - 1) / kQueryGroup);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Collider2D* c = colliders_[i];
+        const ColliderShape2D& shape = c->CurrentShape();
+        QueryEntry& entry = queryEntries_[i];
+        entry = {c->CurrentBounds(),
+                 shape.kind == ColliderShape2D::Kind::None ? 0u : 1u << c->gameObject()->layer()};
+        QueryEntry& group = queryGroups_[i / kQueryGroup];
+        if (i % kQueryGroup == 0) group = {{{kInfinity, kInfinity}, {-kInfinity, -kInfinity}}, 0};
+        if (!entry.layerBits) continue;
+        group.layerBits |= entry.layerBits;
+        group.bounds.min = {std::min(group.bounds.min.x, entry.bounds.min.x),
+                            std::min(group.bounds.min.y, entry.bounds.min.y)};
+        group.bounds.max = {std::max(group.bounds.max.x, entry.bounds.max.x),
+                            std::max(group.bounds.max.y, entry.bounds.max.y)};
+    }
+    queryEdits_ = edits_;
+}
+
+template <class Near, class Visit>
+void PhysicsWorld2D::ForEachNear(std::uint32_t layerMask, const Near& near, const Visit& visit) const {
+    RefreshQueryEntries();
+    const std::size_t n = colliders_.size();
+    for (std::size_t g = 0; g < queryGroups_.size(); ++g) {
+        const QueryEntry& group = queryGroups_[g];
+        if (!(group.layerBits & layerMask) || !near(group.bounds)) continue;
+        for (std::size_t i = g * kQueryGroup, end = std::min(n, i + kQueryGroup); i < end; ++i) {
+            const QueryEntry& entry = queryEntries_[i];
+            if ((entry.layerBits & layerMask) && near(entry.bounds) && !visit(colliders_[i])) return;
+        }
+    }
 }
 
 bool PhysicsWorld2D::Eligible(const Collider2D* c, std::uint32_t layerMask) const {
@@ -494,20 +689,26 @@ RaycastHit2D PhysicsWorld2D::Cast(Vec2 origin, float radius, Vec2 direction, flo
         return best;
     }
     float bestT = kInfiniteDistance;
-    for (Collider2D* c : colliders_) {
-        if (!Eligible(c, layerMask)) continue;
+    // Beyond the nearest hit so far nothing can win.
+    float limit = distance;
+    const SweepTest sweep(origin, d, QueryGrowth(origin, radius));
+    auto near = [&](const Bounds2D& b) { return sweep.Meets(b, limit); };
+    ForEachNear(layerMask, near, [&](Collider2D* c) {
+        if (!Eligible(c, layerMask)) return true;
         SweepHit h;
-        if (!SweepShape(c->worldShape(), origin, d, distance, radius, contactSlop, queriesStartInColliders,
+        if (!SweepShape(c->CurrentShape(), origin, d, distance, radius, contactSlop, queriesStartInColliders,
                         h))
-            continue;
-        if (best.collider && !(h.t < bestT)) continue;  // ties: the collider made first stays
+            return true;
+        if (best.collider && !(h.t < bestT)) return true;  // ties: the collider made first stays
         bestT = h.t;
+        limit = std::min(distance, bestT);
         best.collider = c;
         best.point = h.point;
         best.normal = h.normal;
         best.centroid = origin + d * h.t;
         best.distance = h.t;
-    }
+        return true;
+    });
     if (best.collider && std::isfinite(distance) && distance > 0) best.fraction = best.distance / distance;
     return best;
 }
@@ -521,12 +722,14 @@ int PhysicsWorld2D::CastAll(Vec2 origin, float radius, Vec2 direction, float dis
         LogWarning("Physics2D: a cast origin must be a finite point; nothing is hit");
         return 0;
     }
-    for (Collider2D* c : colliders_) {
-        if (!Eligible(c, layerMask)) continue;
+    const SweepTest sweep(origin, d, QueryGrowth(origin, radius));
+    auto near = [&](const Bounds2D& b) { return sweep.Meets(b, distance); };
+    ForEachNear(layerMask, near, [&](Collider2D* c) {
+        if (!Eligible(c, layerMask)) return true;
         SweepHit h;
-        if (!SweepShape(c->worldShape(), origin, d, distance, radius, contactSlop, queriesStartInColliders,
+        if (!SweepShape(c->CurrentShape(), origin, d, distance, radius, contactSlop, queriesStartInColliders,
                         h))
-            continue;
+            return true;
         RaycastHit2D hit;
         hit.collider = c;
         hit.point = h.point;
@@ -535,7 +738,8 @@ int PhysicsWorld2D::CastAll(Vec2 origin, float radius, Vec2 direction, float dis
         hit.distance = h.t;
         if (std::isfinite(distance) && distance > 0) hit.fraction = h.t / distance;
         results.push_back(hit);
-    }
+        return true;
+    });
     std::sort(results.begin(), results.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
         return HitBefore(a, b, a.collider->serial_, b.collider->serial_);
     });
@@ -570,18 +774,18 @@ int PhysicsWorld2D::OverlapAll(Vec2 center, float radius, std::uint32_t layerMas
         return 0;
     }
     int count = 0;
-    for (Collider2D* c : colliders_) {
-        if (!Eligible(c, layerMask)) continue;
-        ColliderShape2D shape = c->worldShape();
+    const float grow = QueryGrowth(center, radius);
+    auto near = [&](const Bounds2D& b) { return NearBounds(center, b, grow); };
+    ForEachNear(layerMask, near, [&](Collider2D* c) {
+        if (!Eligible(c, layerMask)) return true;
+        const ColliderShape2D& shape = c->CurrentShape();
         if (shape.kind == ColliderShape2D::Kind::None || NearestOnShape(shape, center).distance > radius)
-            continue;
+            return true;
         ++count;
         if (results) results->push_back(c);
-        if (first) {
-            *first = c;
-            return count;
-        }
-    }
+        if (first) *first = c;
+        return !first;
+    });
     return count;
 }
 
@@ -657,23 +861,48 @@ void PhysicsWorld2D::UpdateContacts() {
             anyTrigger = true;
             break;
         }
-    if (anyTrigger) {
-        std::size_t n = colliders_.size();
-        if (shapes_.size() < n) shapes_.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            shapes_[i] =
-                colliders_[i]->isActiveAndEnabled() ? colliders_[i]->worldShape() : ColliderShape2D{};
-        // Pairs in serial order, so the list comes out sorted like contacts_.
-        for (std::size_t i = 0; i < n; ++i) {
-            Collider2D* a = colliders_[i];
-            if (shapes_[i].kind == ColliderShape2D::Kind::None) continue;
-            for (std::size_t j = i + 1; j < n; ++j) {
-                Collider2D* b = colliders_[j];
-                if (!a->isTrigger && !b->isTrigger) continue;
-                if (a->gameObject() == b->gameObject()) continue;  // an object does not trigger itself
-                if (!ShapesOverlap(shapes_[i], shapes_[j])) continue;
-                overlaps_.push_back({a, b, a->id(), b->id(), a->serial_, b->serial_, false, false});
-            }
+    if (!anyTrigger) {
+        UnfileAll();  // nothing pairs: all that overlapped ends
+    } else {
+        // A new cell size files every collider again.
+        const bool refile = GridCellSize() != filedCellSize_;
+        filedCellSize_ = GridCellSize();
+        // Who moved, changed, came or went since the last step, filed again where they are now.
+        // The shapes are made in serial order, as every collider's was before the grid.
+        changed_.clear();
+        for (Collider2D* c : colliders_) {
+            Collider2D::ContactState& st = c->contact_;
+            const bool live =
+                c->isActiveAndEnabled() && c->CurrentShape().kind != ColliderShape2D::Kind::None;
+            st.changed =
+                live != st.filed ||
+                (live && (refile || c->isTrigger != st.trigger || c->shapeChanges_ != st.shapeChanges));
+            if (!st.changed) continue;
+            st.trigger = c->isTrigger;
+            st.shapeChanges = c->shapeChanges_;
+            changed_.push_back(c);
+            // A collider that moved within its cells (the board sinking a little) stays filed.
+            const Cells cells = live ? CellsOf(c->CurrentBounds()) : Cells{};
+            if (live && st.filed && cells == st.cells) continue;
+            Unfile(c);
+            if (live) File(c, cells);
+        }
+        // A pair of which neither side changed overlaps as it did.
+        for (const Contact& c : contacts_)
+            if (!c.a->contact_.changed && !c.b->contact_.changed) overlaps_.push_back(c);
+        // The changed ones against what is filed near them, merged in (sa, sb) order.
+        fresh_.clear();
+        for (Collider2D* c : changed_)
+            if (c->contact_.filed) PairChanged(c);
+        if (!fresh_.empty()) {
+            auto before = [](const Contact& x, const Contact& y) {
+                return ContactBefore(x.sa, x.sb, y.sa, y.sb);
+            };
+            std::sort(fresh_.begin(), fresh_.end(), before);
+            merged_.clear();
+            std::merge(overlaps_.begin(), overlaps_.end(), fresh_.begin(), fresh_.end(),
+                       std::back_inserter(merged_), before);
+            overlaps_.swap(merged_);
         }
     }
     // Old contacts against new overlaps: both → stay, new only → enter, old only → exit.
@@ -699,6 +928,137 @@ void PhysicsWorld2D::UpdateContacts() {
         }
     }
     contacts_.swap(overlaps_);
+}
+
+// ---- the grid of trigger contacts -------------------------------------------------------------
+
+float PhysicsWorld2D::GridCellSize() {
+    if (contactCellSize > 0 && Finite(contactCellSize)) return contactCellSize;
+    LogWarning("Physics2D: contactCellSize must be a positive number; 1 is used");
+    contactCellSize = 1;
+    return 1;
+}
+
+PhysicsWorld2D::Cells PhysicsWorld2D::CellsOf(const Bounds2D& b) const {
+    const double size = filedCellSize_;
+    const double x0 = std::floor(b.min.x / size), y0 = std::floor(b.min.y / size);
+    const double x1 = std::floor(b.max.x / size), y1 = std::floor(b.max.y / size);
+    // Infinite bounds, cells beyond counting and very large shapes are paired with everything.
+    if (!((x1 - x0 + 1) * (y1 - y0 + 1) <= kMostCells) ||
+        !(std::fabs(x0) < 1e9 && std::fabs(x1) < 1e9 && std::fabs(y0) < 1e9 && std::fabs(y1) < 1e9))
+        return {true, 0, 0, 0, 0};
+    return {false, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+void PhysicsWorld2D::File(Collider2D* c, const Cells& cells) {
+    Collider2D::ContactState& st = c->contact_;
+    st.filed = true;
+    anyFiled_ = true;
+    st.cells = cells;
+    if (cells.large) {
+        large_.push_back(c);
+        return;
+    }
+    for (int y = cells.y0; y <= cells.y1; ++y)
+        for (int x = cells.x0; x <= cells.x1; ++x) CellAt(x, y).members.push_back(c);
+}
+
+void PhysicsWorld2D::Unfile(Collider2D* c) {
+    Collider2D::ContactState& st = c->contact_;
+    if (!st.filed) return;
+    st.filed = false;
+    auto drop = [c](std::vector<Collider2D*>& list) {
+        auto it = std::find(list.begin(), list.end(), c);
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
+    };
+    if (st.cells.large) {
+        drop(large_);
+        return;
+    }
+    for (int y = st.cells.y0; y <= st.cells.y1; ++y)
+        for (int x = st.cells.x0; x <= st.cells.x1; ++x)
+            if (GridCell* cell = FindCell(x, y)) drop(cell->members);
+}
+
+void PhysicsWorld2D::UnfileAll() {
+    if (!anyFiled_) return;
+    anyFiled_ = false;
+    for (Collider2D* c : colliders_) c->contact_.filed = false;
+    for (GridCell& cell : cells_) cell.members.clear();
+    large_.clear();
+}
+
+PhysicsWorld2D::GridCell* PhysicsWorld2D::FindCell(int x, int y) {
+    if (cellSlots_.empty()) return nullptr;
+    const std::size_t mask = cellSlots_.size() - 1;
+    for (std::size_t i = CellHash(x, y) & mask;; i = (i + 1) & mask) {
+        const int index = cellSlots_[i];
+        if (index < 0) return nullptr;
+        GridCell& cell = cells_[static_cast<std::size_t>(index)];
+        if (cell.x == x && cell.y == y) return &cell;
+    }
+}
+
+PhysicsWorld2D::GridCell& PhysicsWorld2D::CellAt(int x, int y) {
+    if (GridCell* cell = FindCell(x, y)) return *cell;
+    if (cells_.size() >= kMostCellsKept) {
+        // Colliders have wandered far: only the cells that hold one stay.
+        cells_.erase(std::remove_if(cells_.begin(), cells_.end(),
+                                    [](const GridCell& cell) { return cell.members.empty(); }),
+                     cells_.end());
+        RehashCells(cellSlots_.size());
+    }
+    if ((cells_.size() + 1) * 2 > cellSlots_.size())
+        RehashCells(std::max(kFirstCellSlots, cellSlots_.size() * 2));
+    cells_.push_back({x, y, {}});
+    const std::size_t mask = cellSlots_.size() - 1;
+    std::size_t i = CellHash(x, y) & mask;
+    while (cellSlots_[i] >= 0) i = (i + 1) & mask;
+    cellSlots_[i] = static_cast<int>(cells_.size() - 1);
+    return cells_.back();
+}
+
+void PhysicsWorld2D::RehashCells(std::size_t slots) {
+    while (slots < cells_.size() * 2) slots *= 2;
+    cellSlots_.assign(slots, -1);
+    const std::size_t mask = slots - 1;
+    for (std::size_t k = 0; k < cells_.size(); ++k) {
+        std::size_t i = CellHash(cells_[k].x, cells_[k].y) & mask;
+        while (cellSlots_[i] >= 0) i = (i + 1) & mask;
+        cellSlots_[i] = static_cast<int>(k);
+    }
+}
+
+void PhysicsWorld2D::PairChanged(Collider2D* c) {
+    const Collider2D::Cells& cells = c->contact_.cells;
+    c->contact_.visit = ++visits_;  // never its own partner
+    if (cells.large) {
+        for (Collider2D* other : colliders_)
+            if (other->contact_.filed) Consider(c, other);
+        return;
+    }
+    for (int y = cells.y0; y <= cells.y1; ++y)
+        for (int x = cells.x0; x <= cells.x1; ++x)
+            if (GridCell* cell = FindCell(x, y))
+                for (Collider2D* other : cell->members) Consider(c, other);
+    for (Collider2D* other : large_) Consider(c, other);
+}
+
+void PhysicsWorld2D::Consider(Collider2D* c, Collider2D* other) {
+    Collider2D::ContactState& ot = other->contact_;
+    if (ot.visit == visits_) return;  // met in another cell already
+    ot.visit = visits_;
+    if (!c->contact_.trigger && !ot.trigger) return;
+    // Two changed colliders pair on the visit of the one made first.
+    if (ot.changed && other->serial_ < c->serial_) return;
+    if (c->gameObject() == other->gameObject()) return;  // an object does not trigger itself
+    Collider2D* a = c->serial_ < other->serial_ ? c : other;
+    Collider2D* b = a == c ? other : c;
+    if (!BoundsOverlap(a->CurrentBounds(), b->CurrentBounds()) || !ShapesOverlap(a->shape_, b->shape_))
+        return;
+    fresh_.push_back({a, b, a->id(), b->id(), a->serial_, b->serial_, false, false});
 }
 
 PhysicsWorld2D::Contact* PhysicsWorld2D::FindContact(std::uint64_t sa, std::uint64_t sb) {

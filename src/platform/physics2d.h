@@ -4,19 +4,29 @@
 //
 // What it offers:
 //   - Colliders (circle, box, convex polygon) on GameObjects. Their world shape follows the object's
-//     world transform at every query, so cells sinking with the board need no bookkeeping. Only
-//     colliders that are enabled on an active object are found.
+//     world transform at every query, so cells sinking with the board need no bookkeeping. Each
+//     collider keeps its world shape and bounding box and makes them again only when the object's
+//     local-to-world map or the collider's own settings (radius, size, offset, outline) are no
+//     longer those it made them from. Only colliders that are enabled on an active object are
+//     found.
 //   - Ray casts, circle casts and overlap tests filtered by a layer mask (bit n is layer n), with
-//     exact analytic geometry. The aim line sweeps a block-sized circle up to 20 times a frame, so
-//     queries and the step allocate nothing once the world's lists have grown to the scene.
-//   - Trigger zones: once per step every trigger is tested against every collider, and the
-//     components of both objects hear OnTriggerEnter2D / OnTriggerStay2D / OnTriggerExit2D
-//     (object.h). No rigid body is needed for a trigger to fire; two colliders of one object never
-//     pair. Enter and stay go to the enabled components, exit to every component of a living
-//     object (so what a component began on enter it can end even after it was switched off). A
-//     collider that is switched off, or whose object is, ends its overlaps at the next step; one
-//     whose object is destroyed gives its partners their exit in the same frame, while it still
-//     exists, and a destroyed object is never called again.
+//     exact analytic geometry behind a bounding-box test. The world keeps every collider's box
+//     and layer for its queries, and boxes around groups of them, until a collider's object
+//     moves, turns, grows or changes layer (its transform tells the world: object.h) or a setting
+//     of a collider's shape changes (ShapeSetting), so the casts of one aim pass share them. The
+//     aim line sweeps a block-sized circle up to 20 times a frame, so queries and the step
+//     allocate nothing once the world's lists have grown to the scene.
+//   - Trigger zones: once per step every trigger is paired with every collider it overlaps, and
+//     the components of both objects hear OnTriggerEnter2D / OnTriggerStay2D / OnTriggerExit2D
+//     (object.h). A grid of square cells (contactCellSize, about one block) finds the pairs: only
+//     colliders that moved, changed or came and went since the last step are tested, against the
+//     colliders in their cells, and a pair of which neither changed keeps its overlap. No rigid
+//     body is needed for a trigger to fire; two colliders of one object never pair. Enter and stay
+//     go to the enabled components, exit to every component of a living object (so what a
+//     component began on enter it can end even after it was switched off). A collider that is
+//     switched off, or whose object is, ends its overlaps at the next step; one whose object is
+//     destroyed gives its partners their exit in the same frame, while it still exists, and a
+//     destroyed object is never called again.
 //   - Rigidbody2D: velocity, gravity, drag, forces and impulses for flying debris. Bodies do not
 //     collide with anything: there is no contact response, only triggers.
 //
@@ -61,7 +71,32 @@ struct ColliderShape2D {
     std::array<Vec2, kMaxPolygonVertices> normals{};  // outward unit normal of edge i → i+1
 };
 
+// An upright box on the plane, min to max, for the quick tests before the exact ones.
+struct Bounds2D {
+    Vec2 min, max;
+};
+
 // ---- colliders --------------------------------------------------------------------------------
+
+class Collider2D;
+
+// A setting of a collider's shape (its radius, size or offset): it reads as its value (get() for
+// its members: offset.get().x), and setting it tells the collider and the world, which keep what
+// they worked out from the shape.
+template <class T>
+class ShapeSetting {
+public:
+    ShapeSetting(Collider2D& owner, T value) : owner_(owner), value_(value) {}
+    ShapeSetting(const ShapeSetting&) = delete;
+    ShapeSetting& operator=(const ShapeSetting&) = delete;
+    ShapeSetting& operator=(const T& value);
+    operator const T&() const { return value_; }
+    const T& get() const { return value_; }
+
+private:
+    Collider2D& owner_;
+    T value_;
+};
 
 // The base of the collider components. A collider is known to the world from its Awake to its
 // destruction; whether it is found depends on isActiveAndEnabled at the moment of each query.
@@ -73,7 +108,7 @@ public:
     // queriesHitTriggers is on.
     bool isTrigger = false;
     // Centre of the shape in the object's own space (from its pivot, in its own units).
-    Vec2 offset;
+    ShapeSetting<Vec2> offset{*this, {}};
 
     // The shape in the world now.
     ColliderShape2D worldShape() const;
@@ -84,6 +119,8 @@ public:
     void OnDestroy() final;
 
 protected:
+    // A setting of the shape changed (a ShapeSetting, a polygon's outline): it is made again.
+    void SettingChanged();
     // Fills the shape from the object's current local-to-world map.
     virtual void BuildWorldShape(const Affine2& localToWorld, ColliderShape2D& out) const = 0;
     // One warning per collider for a shape that cannot be used (negative size, not finite).
@@ -91,15 +128,53 @@ protected:
 
 private:
     friend class PhysicsWorld2D;
+    template <class T>
+    friend class ShapeSetting;
+    // The shape in the world now, kept from the last time it was made while the object's map is
+    // the same bit for bit and no setting changed; the bounds with it.
+    const ColliderShape2D& CurrentShape() const;
+    const Bounds2D& CurrentBounds() const { return bounds_; }  // of the last CurrentShape()
+
     std::uint64_t serial_ = 0;  // order of registration: breaks ties between equal distances
     bool registered_ = false;
     mutable bool warned_ = false;
+    // The kept shape and what it was made from.
+    mutable bool shapeMade_ = false;
+    mutable ColliderShape2D shape_;
+    mutable Bounds2D bounds_;
+    mutable Affine2 shapeMap_;
+    std::uint64_t settingChanges_ = 0;
+    mutable std::uint64_t shapeSettingChanges_ = 0;  // settingChanges_ when the shape was made
+    mutable std::uint64_t shapeChanges_ = 0;         // grows whenever the shape made comes out different
+    // The grid cells x0..x1 by y0..y1 of the world's trigger contacts, or too large for the grid
+    // (paired with everything).
+    struct Cells {
+        bool large = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool operator==(const Cells&) const = default;
+    };
+    // The world's trigger contacts: the collider as the last step saw it and where it is filed.
+    struct ContactState {
+        bool filed = false;    // in its cells (or among the large ones): enabled, active, a shape
+        bool trigger = false;  // isTrigger as the last step saw it
+        bool changed = false;  // this step: moved, changed or came and went
+        std::uint64_t shapeChanges = 0;
+        std::uint64_t visit = 0;  // the last pairing visit that met it
+        Cells cells;
+    } contact_;
 };
+
+template <class T>
+ShapeSetting<T>& ShapeSetting<T>::operator=(const T& value) {
+    value_ = value;
+    owner_.SettingChanged();
+    return *this;
+}
 
 // A circle; its radius grows with the larger of the object's two world scales.
 class CircleCollider2D : public Collider2D {
 public:
-    float radius = 0.5f;
+    ShapeSetting<float> radius{*this, 0.5f};
 
 protected:
     void BuildWorldShape(const Affine2& localToWorld, ColliderShape2D& out) const override;
@@ -108,7 +183,7 @@ protected:
 // A rectangle centred on offset; it turns, scales (and shears) with the object.
 class BoxCollider2D : public Collider2D {
 public:
-    Vec2 size{1, 1};
+    ShapeSetting<Vec2> size{*this, {1, 1}};
 
 protected:
     void BuildWorldShape(const Affine2& localToWorld, ColliderShape2D& out) const override;
@@ -230,6 +305,10 @@ public:
     bool queriesStartInColliders = true;
     // How near a cast's start must be to a collider's surface to count as touching it.
     float contactSlop = 1e-4f;
+    // The side of the grid's square cells that pairs colliders for trigger contacts (world
+    // units). Only the speed of the step depends on it: about one block is right for the board.
+    // Zero, less or not a number is warned about and 1 is used.
+    float contactCellSize = 1;
 
     // ---- layer names
     // Names layer 0..31; false, with an error, for a bad layer, an empty name or a name already
@@ -266,7 +345,10 @@ public:
     // the destroyed colliders still exist; the engine calls it before it frees destroyed objects.
     void SendExitsOfDestroyed();
 
-    // ---- used by the components
+    // ---- used by the components and the scene
+    // Something the queries' boxes depend on changed: a collider's object moved, turned, grew or
+    // changed layer, or a collider's setting changed.
+    void NoteEdit() { ++edits_; }
     void Register(Collider2D* collider);
     void Unregister(Collider2D* collider);
     // The collider's memory is being freed: nothing may refer to it any more.
@@ -297,6 +379,19 @@ private:
         Collider2D* departed;
     };
 
+    // The queries' view of one collider (its box and its layer's bit), and of a group of
+    // kQueryGroup colliders in a row (the box around theirs and their layers' bits), as of
+    // edits_ == queryEdits_.
+    struct QueryEntry {
+        Bounds2D bounds;
+        std::uint32_t layerBits = 0;
+    };
+    static constexpr std::size_t kQueryGroup = 8;
+    void RefreshQueryEntries() const;
+    // Calls visit(collider), in serial order, for each collider on the mask whose box near(box)
+    // accepts, until visit returns false.
+    template <class Near, class Visit>
+    void ForEachNear(std::uint32_t layerMask, const Near& near, const Visit& visit) const;
     bool Eligible(const Collider2D* c, std::uint32_t layerMask) const;
     bool Alive(const Collider2D* c, ObjectId id) const;
     bool ValidCast(Vec2 direction, float distance, float radius, Vec2& unitDirection) const;
@@ -308,6 +403,23 @@ private:
                    Collider2D** first) const;
     void StepBodies(float dt);
     void UpdateContacts();
+    // The grid of the trigger contacts.
+    struct GridCell {
+        int x = 0, y = 0;
+        std::vector<Collider2D*> members;
+    };
+    float GridCellSize();
+    using Cells = Collider2D::Cells;
+    Cells CellsOf(const Bounds2D& b) const;
+    void File(Collider2D* c, const Cells& cells);
+    void Unfile(Collider2D* c);
+    void UnfileAll();
+    GridCell* FindCell(int x, int y);
+    GridCell& CellAt(int x, int y);
+    void RehashCells(std::size_t slots);
+    // Pairs a changed collider with the filed colliders near it, into fresh_.
+    void PairChanged(Collider2D* c);
+    void Consider(Collider2D* c, Collider2D* other);
     void DeliverEvents();
     Contact* FindContact(std::uint64_t sa, std::uint64_t sb);
     void Notify(Collider2D* self, Collider2D* other, Phase phase);
@@ -316,10 +428,23 @@ private:
     std::array<std::string, 32> layerNames_;
     std::uint64_t nextSerial_ = 1;
     std::vector<Collider2D*> colliders_;  // in serial order
+    std::uint64_t edits_ = 1;
+    mutable std::uint64_t queryEdits_ = 0;
+    mutable std::vector<QueryEntry> queryEntries_;  // beside colliders_
+    mutable std::vector<QueryEntry> queryGroups_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Contact> contacts_;  // sorted by (sa, sb)
+    // The grid: cells found through an open-addressed table of indices (-1: free).
+    std::vector<GridCell> cells_;
+    std::vector<int> cellSlots_;
+    std::vector<Collider2D*> large_;  // filed, but too large for the grid
+    float filedCellSize_ = 0;         // the cell size the colliders are filed with
+    bool anyFiled_ = false;
+    std::uint64_t visits_ = 0;
     // Scratch of the step, kept so that steps allocate nothing once grown.
-    std::vector<ColliderShape2D> shapes_;
+    std::vector<Collider2D*> changed_;
+    std::vector<Contact> fresh_;
+    std::vector<Contact> merged_;
     std::vector<Contact> overlaps_;
     std::vector<TriggerEvent> events_;
     std::vector<Departure> departures_;

@@ -1,9 +1,18 @@
 // 2D queries, trigger zones and bodies: the exact answers the launcher and the settling pass rely
 // on, casts checked against a brute-force march, and trigger pairing as objects move and go away.
+// The world keeps shapes, boxes and a grid of contacts between frames: every kind of change is
+// seen at once, and casts, overlap tests and trigger pairs through many colliders moving at random
+// agree with independent answers worked out in double precision, whatever the grid's cell size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -211,6 +220,176 @@ TEST_F(PhysicsTest, CastsAgreeWithBruteForceOverASweepOfAngles) {
     EXPECT_GT(compared, 3000);
 }
 
+namespace {
+
+// Independent answers in double precision for upright boxes and discs: the first contact of a
+// circle of radius r swept from o along the unit d, and the distance from a point.
+struct Reference {
+    double x, y;
+    double radius;        // a disc
+    double halfW, halfH;  // a box, when radius is 0
+
+    double Distance(double px, double py) const {
+        if (radius > 0) return std::hypot(px - x, py - y) - radius;
+        double dx = std::fabs(px - x) - halfW, dy = std::fabs(py - y) - halfH;
+        return std::hypot(std::max(dx, 0.0), std::max(dy, 0.0)) + std::min(std::max(dx, dy), 0.0);
+    }
+    // First t >= 0 at which o + t·d enters the disc (cx, cy, R), or -1.
+    static double RayDisc(double ox, double oy, double dx, double dy, double cx, double cy, double R) {
+        double mx = ox - cx, my = oy - cy, b = mx * dx + my * dy, c = mx * mx + my * my - R * R;
+        double disc = b * b - c;
+        if (disc < 0 || b > 0) return -1;
+        return std::max(0.0, -b - std::sqrt(disc));
+    }
+    static double RayRect(double ox, double oy, double dx, double dy, double x0, double y0, double x1,
+                          double y1) {
+        double enter = 0, leave = 1e30;
+        const double o[2] = {ox, oy}, d[2] = {dx, dy}, lo[2] = {x0, y0}, hi[2] = {x1, y1};
+        for (int a = 0; a < 2; ++a) {
+            if (d[a] == 0) {
+                if (o[a] < lo[a] || o[a] > hi[a]) return -1;
+                continue;
+            }
+            double t0 = (lo[a] - o[a]) / d[a], t1 = (hi[a] - o[a]) / d[a];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        return enter <= leave ? enter : -1;
+    }
+    double Sweep(double ox, double oy, double dx, double dy, double r) const {
+        if (radius > 0) return RayDisc(ox, oy, dx, dy, x, y, radius + r);
+        double best = -1;
+        auto take = [&best](double t) {
+            if (t >= 0 && (best < 0 || t < best)) best = t;
+        };
+        take(RayRect(ox, oy, dx, dy, x - halfW - r, y - halfH, x + halfW + r, y + halfH));
+        take(RayRect(ox, oy, dx, dy, x - halfW, y - halfH - r, x + halfW, y + halfH + r));
+        if (r > 0)
+            for (double sx : {-1.0, 1.0})
+                for (double sy : {-1.0, 1.0})
+                    take(RayDisc(ox, oy, dx, dy, x + sx * halfW, y + sy * halfH, r));
+        return best;
+    }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, CastsAndOverlapsAmongManyMovingCollidersAgreeWithIndependentAnswers) {
+    // Forty discs and boxes on three layers, some switched off, moved, grown and put on other
+    // layers between the queries, never with a step between: every query must see the world as
+    // it is, through the boxes and groups the world keeps.
+    std::mt19937 random(20261225);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    auto chance = [&](double p) { return uniform(0, 1) < p; };
+    struct Piece {
+        Collider2D* collider;
+        Reference shape;
+        int layer;
+    };
+    std::vector<Piece> pieces;
+    auto place = [&](Piece& p) {
+        p.collider->transform().SetLocalPosition(
+            {static_cast<float>(p.shape.x), static_cast<float>(p.shape.y), 0});
+    };
+    for (int i = 0; i < 40; ++i) {
+        Piece p{nullptr, {uniform(-6, 6), uniform(-6, 6), 0, 0, 0}, static_cast<int>(random() % 3)};
+        if (i % 4 == 3) {
+            p.shape.halfW = uniform(0.2, 1.5);
+            p.shape.halfH = uniform(0.2, 1.5);
+            p.collider = Box("Box " + std::to_string(i), {},
+                             {static_cast<float>(2 * p.shape.halfW), static_cast<float>(2 * p.shape.halfH)});
+        } else {
+            p.shape.radius = uniform(0.3, 0.8);
+            p.collider = Circle("Disc " + std::to_string(i), {}, static_cast<float>(p.shape.radius));
+        }
+        p.collider->gameObject()->SetLayer(p.layer);
+        place(p);
+        pieces.push_back(p);
+    }
+    int casts = 0, hits = 0, overlaps = 0;
+    for (int round = 0; round < 500; ++round) {
+        for (Piece& p : pieces) {
+            if (chance(0.2)) {  // a small move, or a jump across the field
+                double reach = chance(0.2) ? 12 : 0.5;
+                p.shape.x = std::clamp(p.shape.x + uniform(-reach, reach), -6.0, 6.0);
+                p.shape.y = std::clamp(p.shape.y + uniform(-reach, reach), -6.0, 6.0);
+                place(p);
+            }
+            if (chance(0.05)) p.collider->SetEnabled(!p.collider->enabled());
+            if (chance(0.05)) {
+                p.layer = static_cast<int>(random() % 3);
+                p.collider->gameObject()->SetLayer(p.layer);
+            }
+            if (chance(0.05)) {
+                if (p.shape.radius > 0) {
+                    p.shape.radius = uniform(0.3, 0.8);
+                    static_cast<CircleCollider2D*>(p.collider)->radius = static_cast<float>(p.shape.radius);
+                } else {
+                    p.shape.halfW = uniform(0.2, 1.5);
+                    static_cast<BoxCollider2D*>(p.collider)->size = {static_cast<float>(2 * p.shape.halfW),
+                                                                     static_cast<float>(2 * p.shape.halfH)};
+                }
+            }
+        }
+        for (int q = 0; q < 4; ++q) {
+            const std::uint32_t mask = 1u + static_cast<std::uint32_t>(random() % 7);  // layers 0..2
+            const double r = chance(0.5) ? 0 : uniform(0.05, 0.4);
+            const double ox = uniform(-9, 9), oy = uniform(-9, 9), a = uniform(0, 2 * kPi);
+            const double dx = std::cos(a), dy = std::sin(a);
+            const Vec2 o{static_cast<float>(ox), static_cast<float>(oy)};
+            const Vec2 d{static_cast<float>(dx), static_cast<float>(dy)};
+            // The first hit and the first overlap (in order of making) that the reference sees;
+            // starts too near a collider, near ties and grazes are left out as too close to call.
+            bool clear = true;
+            int first = -1, overlapping = -1;
+            double best = 1e30, second = 1e30;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const Piece& p = pieces[i];
+                if (!p.collider->enabled() || !((mask >> p.layer) & 1u)) continue;
+                const double gap = p.shape.Distance(ox, oy) - r;
+                if (std::fabs(gap) < 1e-3) clear = false;
+                if (gap <= 0 && overlapping < 0) overlapping = static_cast<int>(i);
+                if (gap < 1e-2) continue;
+                const double t = p.shape.Sweep(ox, oy, dx, dy, r);
+                if ((p.shape.Sweep(ox, oy, dx, dy, r + 1e-3) >= 0) !=
+                    (p.shape.Sweep(ox, oy, dx, dy, r - 1e-3) >= 0))
+                    clear = false;  // a graze
+                if (t < 0 || t > 20) continue;
+                if (t < best) {
+                    second = best;
+                    best = t;
+                    first = static_cast<int>(i);
+                } else {
+                    second = std::min(second, t);
+                }
+            }
+            Collider2D* over = world().OverlapCircle(o, static_cast<float>(r), mask);
+            if (clear) {
+                ++overlaps;
+                EXPECT_EQ(over,
+                          overlapping < 0 ? nullptr : pieces[static_cast<std::size_t>(overlapping)].collider)
+                    << "round " << round;
+            }
+            if (!clear || overlapping >= 0 || (first >= 0 && second - best < 1e-3)) continue;
+            RaycastHit2D hit = world().CircleCast(o, static_cast<float>(r), d, 20, mask);
+            ++casts;
+            SCOPED_TRACE("round " + std::to_string(round) + " query " + std::to_string(q));
+            ASSERT_EQ(static_cast<bool>(hit), first >= 0);
+            if (!hit) continue;
+            ++hits;
+            EXPECT_EQ(hit.collider, pieces[static_cast<std::size_t>(first)].collider);
+            EXPECT_NEAR(hit.distance, best, 1e-3);
+        }
+    }
+    // The walk met plenty of each.
+    EXPECT_GT(casts, 1500);
+    EXPECT_GT(hits, 400);
+    EXPECT_GT(overlaps, 1600);
+}
+
 // ---- start cases ------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, CastsThatStartInsideOrTouchingACollider) {
@@ -343,6 +522,150 @@ TEST_F(PhysicsTest, CollidersFollowTheirObjectsAsTheyMoveAndTurn) {
     EXPECT_TRUE(world().Raycast({3.75f, 0}, {0, 1}));
 }
 
+TEST_F(PhysicsTest, KeptShapesAndBoxesFollowEveryChangeAtOnce) {
+    // Each case in a lane of its own: a ray up the lane finds its collider (or not) before the
+    // change, which primes what the world keeps, and at once after it, with no step between.
+    struct Case {
+        const char* what;
+        std::function<Collider2D*(Vec2 lane)> make;
+        std::function<void(Collider2D*)> change;
+        float before, after;  // the distance up the lane to the collider; < 0: not found
+        std::uint32_t mask = kAllLayers;
+    };
+    auto circle = [this](Vec2 at, float radius) { return Circle("Circle", at, radius); };
+    auto box = [this](Vec2 at, Vec2 size) { return Box("Box", at, size); };
+    const Case cases[] = {
+        {"moved",
+         [&](Vec2 lane) {
+             return circle(lane + Vec2{0, 5}, 0.5f);
+         },
+         [](Collider2D* c) {
+             c->transform().SetLocalPosition({c->transform().position().x, 3, 0});
+         },
+         4.5f, 2.5f},
+        {"its parent moved",
+         [&](Vec2 lane) {
+             Collider2D* c = circle({0, 0}, 0.5f);
+             c->gameObject()->SetParent(At("Parent", lane + Vec2{0, 5}), false);
+             return c;
+         },
+         [](Collider2D* c) {
+             RectTransform& parent = c->gameObject()->parent()->transform();
+             parent.SetLocalPosition({parent.position().x, 8, 0});
+         },
+         4.5f, 7.5f},
+        {"moved under a new parent",
+         [&](Vec2 lane) {
+             return circle(lane + Vec2{0, 5}, 0.5f);
+         },
+         [&](Collider2D* c) {
+             c->gameObject()->SetParent(At("Low", {0, -3}), false);
+         },
+         4.5f, 1.5f},
+        {"its parent grew, and the corner it hangs from moved",
+         [&](Vec2 lane) {
+             GameObject* parent = At("Frame", lane + Vec2{0, 5});
+             parent->transform().SetSizeDelta({4, 4});
+             Collider2D* c = circle({0, 0}, 0.5f);
+             c->gameObject()->SetParent(parent, false);
+             c->transform().SetAnchors({0, 0}, {0, 0});  // at the frame's lower left corner
+             c->transform().SetAnchoredPosition({2, 0});
+             return c;
+         },
+         [](Collider2D* c) {
+             c->gameObject()->parent()->transform().SetSizeDelta({4, 8});
+         },
+         2.5f, 0.5f},
+        {"turned: a wide box stands up beside the lane",
+         [&](Vec2 lane) {
+             return box(lane + Vec2{0.75f, 5}, {2, 1});
+         },
+         [](Collider2D* c) { c->transform().SetLocalRotation(90); }, 4.5f, -1},
+        {"scaled up into the lane",
+         [&](Vec2 lane) {
+             return circle(lane + Vec2{0.8f, 5}, 0.5f);
+         },
+         [](Collider2D* c) { c->transform().SetLocalScale(2); }, -1, 4.4f},
+        {"switched off",
+         [&](Vec2 lane) {
+             return circle(lane + Vec2{0, 5}, 0.5f);
+         },
+         [](Collider2D* c) { c->SetEnabled(false); }, 4.5f, -1},
+        {"its object switched off",
+         [&](Vec2 lane) {
+             return circle(lane + Vec2{0, 5}, 0.5f);
+         },
+         [](Collider2D* c) { c->gameObject()->SetActive(false); }, 4.5f, -1},
+        {"switched on after it moved while off",
+         [&](Vec2 lane) {
+             Collider2D* c = circle(lane + Vec2{0, 5}, 0.5f);
+             c->SetEnabled(false);
+             return c;
+         },
+         [](Collider2D* c) {
+             c->transform().SetLocalPosition({c->transform().position().x, 3, 0});
+             c->SetEnabled(true);
+         },
+         -1, 2.5f},
+        {"a larger radius",
+         [&](Vec2 lane) {
+             return circle(lane + Vec2{0.8f, 5}, 0.5f);
+         },
+         [](Collider2D* c) { static_cast<CircleCollider2D*>(c)->radius = 1; }, -1, 4.4f},
+        {"a wider box",
+         [&](Vec2 lane) {
+             return box(lane + Vec2{0.8f, 5}, {1, 1});
+         },
+         [](Collider2D* c) {
+             static_cast<BoxCollider2D*>(c)->size = {2, 1};
+         },
+         -1, 4.5f},
+        {"an offset",
+         [&](Vec2 lane) {
+             return circle(lane + Vec2{0, 5}, 0.5f);
+         },
+         [](Collider2D* c) {
+             c->offset = {0, -2};
+         },
+         4.5f, 2.5f},
+        {"a new outline",
+         [&](Vec2 lane) {
+             auto* polygon = At("Polygon", lane + Vec2{0, 5})->AddComponent<PolygonCollider2D>();
+             polygon->SetPoints({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}});
+             return polygon;
+         },
+         [](Collider2D* c) {
+             static_cast<PolygonCollider2D*>(c)->SetPoints({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}});
+         },
+         4.5f, 3},
+        {"onto the layer looked for",
+         [&](Vec2 lane) {
+             return circle(lane + Vec2{0, 5}, 0.5f);
+         },
+         [](Collider2D* c) { c->gameObject()->SetLayer(3); }, -1, 4.5f, 1u << 3},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 lane{x += 20, 0};
+        Collider2D* collider = c.make(lane);
+        for (int changed = 0; changed < 2; ++changed) {
+            const float expected = changed ? c.after : c.before;
+            RaycastHit2D hit = world().Raycast(lane, {0, 1}, 20, c.mask);
+            Collider2D* found = world().OverlapCircle(lane + Vec2{0, expected + 1e-3f}, 1e-3f, c.mask);
+            if (expected < 0) {
+                EXPECT_FALSE(hit);
+            } else {
+                ASSERT_TRUE(hit);
+                EXPECT_EQ(hit.collider, collider);
+                EXPECT_NEAR(hit.distance, expected, 1e-4f);
+                EXPECT_EQ(found, collider);  // the overlap tests see it there too
+            }
+            if (!changed) c.change(collider);
+        }
+    }
+}
+
 // ---- triggers ---------------------------------------------------------------------------------
 
 namespace {
@@ -471,6 +794,150 @@ TEST_F(TriggerTest, DestroyedObjectsAreNeverCalledAndTheirPartnersHearTheExit) {
     Zone("Line2");
     EXPECT_EQ(Frame(), (Log{"C2 enter Line2", "Line2 enter C2", "Pop enter Line2"}));
     EXPECT_EQ(Frame(), (Log{"C2 stay Line2", "Line2 stay C2"}));
+}
+
+namespace {
+
+// The trigger walk: sixteen discs, a zone 6 long and one 120 long (the dead line's kind, too long
+// for the grid's cells), moving by quarter units, jumping, switching on and off, turning into
+// triggers and back, growing and shrinking, over 300 steps. Every step's calls are compared with
+// those the overlaps worked out in double precision call for, in the order of the pairs.
+// Positions on quarter units and radii like 0.31 keep every pair at least 0.002 from touching.
+void WalkTriggers(float cellSize, float laterCellSize, unsigned seed) {
+    Engine e;
+    std::vector<std::string> log;
+    PhysicsWorld2D& world = e.physics();
+    world.contactCellSize = cellSize;
+    std::mt19937 random(seed);
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+    auto quarter = [&](double lo, double hi) {
+        return std::round(std::uniform_real_distribution<double>(lo, hi)(random) * 4) / 4;
+    };
+    const double radii[] = {0.31, 0.47, 0.6};
+    struct Body {
+        Collider2D* collider;
+        double x, y, radius, halfW, halfH;  // a disc when radius > 0
+    };
+    std::vector<Body> bodies;
+    auto make = [&](const std::string& name, Body b, bool trigger) {
+        GameObject* go = e.CreateObject(name);
+        go->AddComponent<TriggerLog>()->log = &log;
+        if (b.radius > 0) {
+            auto* c = go->AddComponent<CircleCollider2D>();
+            c->radius = static_cast<float>(b.radius);
+            b.collider = c;
+        } else {
+            auto* c = go->AddComponent<BoxCollider2D>();
+            c->size = {static_cast<float>(2 * b.halfW), static_cast<float>(2 * b.halfH)};
+            b.collider = c;
+        }
+        b.collider->isTrigger = trigger;
+        bodies.push_back(b);
+    };
+    for (int i = 0; i < 16; ++i)
+        make("Disc" + std::to_string(i), {nullptr, quarter(-3, 3), quarter(-3, 3), radii[random() % 3], 0, 0},
+             chance(0.5));
+    make("Zone", {nullptr, 0, quarter(-3, 3), 0, 3.13, 0.57}, false);
+    make("Line", {nullptr, 0, -1, 0, 60.13, 0.57}, true);
+    auto live = [](const Body& b) { return b.collider->isActiveAndEnabled(); };
+    // Whether two bodies overlap, and how far they are from touching.
+    auto overlap = [](const Body& a, const Body& b, double& margin) {
+        if (a.radius > 0 && b.radius > 0) {
+            double d = std::hypot(a.x - b.x, a.y - b.y) - a.radius - b.radius;
+            margin = std::fabs(d);
+            return d <= 0;
+        }
+        if (a.radius == 0 && b.radius == 0) {
+            double dx = std::fabs(a.x - b.x) - a.halfW - b.halfW,
+                   dy = std::fabs(a.y - b.y) - a.halfH - b.halfH;
+            margin = std::min(std::fabs(dx), std::fabs(dy));
+            return dx <= 0 && dy <= 0;
+        }
+        const Body& disc = a.radius > 0 ? a : b;
+        const Body& box = a.radius > 0 ? b : a;
+        double d = Reference{box.x, box.y, 0, box.halfW, box.halfH}.Distance(disc.x, disc.y) - disc.radius;
+        margin = std::fabs(d);
+        return d <= 0;
+    };
+    std::set<std::pair<std::size_t, std::size_t>> before;
+    int entered = 0, exited = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        if (frame == 150) world.contactCellSize = laterCellSize;
+        for (Body& b : bodies) {
+            RectTransform& t = b.collider->transform();
+            if (b.radius > 0 && chance(0.5)) {
+                b.x = std::clamp(b.x + quarter(-0.25, 0.25), -3.0, 3.0);
+                b.y = std::clamp(b.y + quarter(-0.25, 0.25), -3.0, 3.0);
+            }
+            if (b.radius > 0 && chance(0.04)) {  // across the field in one step
+                b.x = quarter(-3, 3);
+                b.y = quarter(-3, 3);
+            }
+            if (b.radius == 0 && chance(0.2)) b.y = std::clamp(b.y + quarter(-0.5, 0.5), -3.0, 3.0);
+            t.SetLocalPosition({static_cast<float>(b.x), static_cast<float>(b.y), 0});
+            // Off now and then, for a few steps.
+            GameObject* go = b.collider->gameObject();
+            if (chance(go->activeSelf() ? 0.01 : 0.25)) go->SetActive(!go->activeSelf());
+            if (chance(b.collider->enabled() ? 0.01 : 0.25)) b.collider->SetEnabled(!b.collider->enabled());
+            if (chance(0.02)) b.collider->isTrigger = !b.collider->isTrigger;
+            if (b.radius > 0 && chance(0.03)) {
+                b.radius = radii[random() % 3];
+                static_cast<CircleCollider2D*>(b.collider)->radius = static_cast<float>(b.radius);
+            }
+        }
+        std::set<std::pair<std::size_t, std::size_t>> now;
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            for (std::size_t j = i + 1; j < bodies.size(); ++j) {
+                const Body &a = bodies[i], &b = bodies[j];
+                if (!live(a) || !live(b) || (!a.collider->isTrigger && !b.collider->isTrigger)) continue;
+                double margin = 0;
+                if (overlap(a, b, margin)) now.insert({i, j});
+                ASSERT_GT(margin, 1e-3) << "the walk's data come too near touching";
+            }
+        std::set<std::pair<std::size_t, std::size_t>> all = before;
+        all.insert(now.begin(), now.end());
+        std::vector<std::string> expected;
+        for (auto [i, j] : all) {
+            const bool was = before.count({i, j}) > 0, is = now.count({i, j}) > 0;
+            const char* what = was && is ? "stay" : is ? "enter" : "exit";
+            entered += !was;
+            exited += !is;
+            const std::string& a = bodies[i].collider->gameObject()->name();
+            const std::string& b = bodies[j].collider->gameObject()->name();
+            expected.push_back(a + " " + what + " " + b);
+            expected.push_back(b + " " + what + " " + a);
+        }
+        log.clear();
+        e.Step(kFrame);
+        ASSERT_EQ(log, expected) << "frame " << frame;
+        EXPECT_EQ(world.triggerContactCount(), now.size());
+        before = std::move(now);
+    }
+    EXPECT_GT(entered, 400);
+    EXPECT_GT(exited, 400);
+}
+
+}  // namespace
+
+TEST(TriggerGrid, PairsAmongManyMovingCollidersAgreeWithIndependentAnswersForEveryCellSize) {
+    struct Run {
+        const char* what;
+        float cellSize, laterCellSize;
+    };
+    const Run runs[] = {
+        {"cells of about a disc", 1, 1},
+        {"small cells: both zones too long for the grid", 0.3f, 0.3f},
+        {"one cell for everything", 1000, 1000},
+        {"cells resized halfway", 1, 2.5f},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        for (unsigned seed : {1u, 2u, 3u}) WalkTriggers(run.cellSize, run.laterCellSize, seed);
+    }
+    // A cell size that is no number is warned about; the walk goes on in cells of 1.
+    ::testing::internal::CaptureStderr();
+    WalkTriggers(std::nanf(""), 1, 4);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("contactCellSize"), std::string::npos);
 }
 
 // ---- bodies -----------------------------------------------------------------------------------
