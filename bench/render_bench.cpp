@@ -9,48 +9,25 @@
 #include <sstream>
 #include <string>
 
-#include "app/game_app.h"
-#include "app/script_runner.h"
-#include "core/game_manager.h"
-#include "launcher/shooter.h"
 #include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
 #include "platform/render_sdl.h"
-#include "start_game.h"
+#include "scene_game.h"
 
 namespace numivo {
 namespace {
 
-struct DrawnGame {
-    explicit DrawnGame(bool kept) {
-        SetLogQuiet(true);
-        GameAppConfig c;
-        c.seed = 7;
-        c.clockStart = LocalDateTime{2026, 12, 22, 12, 0, 0};
-        c.audio = AudioMode::None;
-        c.quiet = true;
-        auto store = std::make_unique<MemoryPreferenceStore>();
-        store->SetString("tutorial", "True");
-        app = std::make_unique<GameApp>(c, std::move(store), nullptr);
-        app->Boot();
-        runner = std::make_unique<ScriptRunner>(*app, out);
+// The scene (on the title, or in a game) and a renderer of its own at the window's size.
+struct DrawnGame : bench::SceneGame {
+    DrawnGame(bool kept, bool startGame) : SceneGame(startGame) {
         SdlRenderer::Options options;
         options.retainUnchanged = options.keepStretches = kept;
         renderer = SdlRenderer::CreateHeadless(540, 960, options);
         renderer->SetSurroundSprite("background");
     }
-    void Script(const std::string& text) {
-        std::istringstream in(text);
-        runner->Run(in, "bench");
-    }
     void Frame() {
         app->Step(1.0f / 60.0f);
         renderer->RenderFrame(app->engine());
     }
-    std::ostringstream out;
-    std::unique_ptr<GameApp> app;
-    std::unique_ptr<ScriptRunner> runner;
     std::unique_ptr<SdlRenderer> renderer;
 };
 
@@ -60,7 +37,7 @@ void Label(benchmark::State& state, bool kept) {
 
 void BM_TitleFrameDrawn(benchmark::State& state) {
     const bool kept = state.range(0) != 0;
-    DrawnGame game(kept);
+    DrawnGame game(kept, false);
     game.Script("wait 3\n");  // past the intro and the title's entrance
     for (int i = 0; i < 120; ++i) game.Frame();
     for (auto _ : state) game.Frame();
@@ -71,8 +48,7 @@ BENCHMARK(BM_TitleFrameDrawn)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 // A game sinking under a busy board while the aim sweeps back and forth (the aim line redrawn).
 void BM_PlayFrameDrawn(benchmark::State& state) {
     const bool kept = state.range(0) != 0;
-    DrawnGame game(kept);
-    game.Script(bench::kStartNewGame);
+    DrawnGame game(kept, true);
     std::string board;
     for (int i = 10; i <= 34; ++i) board += "place " + std::to_string(i) + " " + std::to_string(i % 9) + "\n";
     game.Script(board + "down 540 1500\n");

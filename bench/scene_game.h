@@ -22,7 +22,8 @@
 namespace numivo::bench {
 
 struct SceneGame {
-    SceneGame() {
+    // On the title when `startGame` is false.
+    explicit SceneGame(bool startGame = true) {
         SetLogQuiet(true);
         GameAppConfig c;
         c.seed = 7;
@@ -33,7 +34,7 @@ struct SceneGame {
         app = std::make_unique<GameApp>(c, std::move(store), nullptr);
         app->Boot();
         runner = std::make_unique<ScriptRunner>(*app, out);
-        Script(kStartNewGame);
+        if (startGame) Script(kStartNewGame);
     }
     void Script(const std::string& text) {
         std::istringstream in(text);
