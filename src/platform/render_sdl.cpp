@@ -430,6 +430,18 @@ SDL_Texture* SdlRenderer::Impl::Stretched(SDL_Texture* texture, const SDL_Rect& 
         e->lastFrame = frame;
         return e->texture;
     }
+    // Kept only once drawn in two frames running: a picture growing or shrinking frame by frame
+    // (a merge's swell) is stretched by SDL as before, rather than filling the cache.
+    if (stretchSeenFrame != frame) {
+        stretchSeenBefore.swap(stretchSeenNow);
+        if (stretchSeenFrame + 1 != frame) stretchSeenBefore.clear();
+        stretchSeenNow.clear();
+        stretchSeenFrame = frame;
+    }
+    if (std::find(stretchSeenBefore.begin(), stretchSeenBefore.end(), key) == stretchSeenBefore.end()) {
+        stretchSeenNow.push_back(key);
+        return nullptr;
+    }
     // What SDL does for a scaled copy it blends: the source rectangle stretched, filtered, into a
     // picture of the drawn size in the source's format, which is then blended unscaled.
     Uint32 format = 0;

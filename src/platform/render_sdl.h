@@ -48,7 +48,7 @@ public:
         // On the processor, keep the pictures as stretched to the sizes they are drawn at
         // (SDL would stretch them again for every copy), within this budget.
         bool keepStretches = true;
-        std::size_t stretchBudgetBytes = 16u << 20;
+        std::size_t stretchBudgetBytes = 8u << 20;
         // A capture holds the whole output, the surround of the view included, rather than the
         // view alone.
         bool captureWholeOutput = false;

@@ -84,6 +84,8 @@ struct SdlRenderer::Impl {
                             render_detail::StretchKeyHash>
         stretches;
     std::uint64_t pictureSerials = 0;
+    std::vector<render_detail::StretchKey> stretchSeenNow, stretchSeenBefore;  // asked for, not kept
+    std::uint64_t stretchSeenFrame = 0;
     std::vector<std::pair<const Sprite*, unsigned>> reportedSprites;
 
     Impl() { render_detail::AcquireLibraries(); }
