@@ -95,8 +95,15 @@ void ReviveUI::AdRevive() {
         LogWarning("no advertisement service: the revive offer stays open");
         return;
     }
-    // The reward may come after this screen went away (or the scene was rebuilt): look it up then.
+    // The reward comes after the advertisement ends, a frame later at least: look the screen up
+    // then (the scene may have been rebuilt), and revive only a game still waiting on its offer. A
+    // player who left it meanwhile (the back key as the advertisement ended) has the result.
     EndScreenHooks::showRewardedAd([] {
+        GameManager* gm = GameManager::Instance;
+        if (!gm || gm->m_State != GameState::REVIVE) {
+            LogInfo("the advertisement's revive came after the offer was left: the game stays over");
+            return;
+        }
         if (ReviveUI::Instance) ReviveUI::Instance->ReviveEvent();
     });
 }

@@ -166,6 +166,24 @@ TEST_F(EndScreens, AdvertisementRevivesOnlyWhenTheRewardComes) {
     EXPECT_EQ(data->gameData.coin.GetInt(), coins);
 }
 
+// The advertisement's reward lands in the frame after it ends: a player who has left the offer by
+// then (the back key in the same frame) has a result screen, and a revived game under it was played
+// on into a new game's boost offer over the running board (found by the random player).
+TEST_F(EndScreens, AnAdvertisementsRewardAfterTheOfferWasLeftRevivesNothing) {
+    std::vector<std::function<void()>> rewards;
+    EndScreenHooks::showRewardedAd = [&](std::function<void()> reward) {
+        rewards.push_back(std::move(reward));
+    };
+    Lose(0, 500);
+    Run("press ReviveUI/AdRevive\npress ReviveUI/Exit");
+    ASSERT_EQ(rewards.size(), 1u);
+    rewards[0]();
+    EXPECT_EQ(gm->reviveCount, 0);
+    EXPECT_TRUE(Open(ui->resultUI));
+    EXPECT_FALSE(Open(ui->gameUI));
+    EXPECT_FALSE(Played("Revive"));
+}
+
 TEST_F(EndScreens, DecliningTheReviveCountsTheScoreUpThenClearsTheGame) {
     Lose(0, 3000);
     Run("press ReviveUI/Exit");
