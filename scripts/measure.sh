@@ -64,6 +64,14 @@ since_start() {
     for (i = 1; i <= NF; i++) if ($i ~ /^unix_ms=/) { sub(/^unix_ms=/, "", $i); printf "%.1f\n", $i - s; exit } }' "$1"
 }
 
+# Processor time over ten quiet seconds, and the resident memory then, of the program PID under TAG.
+sample_idle() {
+  local a b
+  a=$(cpu_ms "$PID"); sleep 10; b=$(cpu_ms "$PID")
+  echo "$1 idle_cpu_pct $(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b - a) / 100 }')"
+  echo "$1 rss_mib $(rss_mib "$PID")"
+}
+
 # Starts a program with fresh data; sets PID and START_MS (the moment of its exec).
 launch() {
   local log=$1; shift
@@ -93,10 +101,7 @@ measure_game() {
   # (An older build may not know --renderer; its choice on this machine is the same as auto's.)
   launch "$log" "$bin" --data "$data" "${flags[@]}"
   sleep 4
-  local a b
-  a=$(cpu_ms "$PID"); sleep 10; b=$(cpu_ms "$PID")
-  echo "$tag idle_cpu_pct $(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b - a) / 100 }')"
-  echo "$tag rss_mib $(rss_mib "$PID")"
+  sample_idle "$tag"
   echo "$tag first_picture_ms $(since_start "$log" first_picture "$START_MS")"
   echo "$tag title_shown_ms $(since_start "$log" title_shown "$START_MS")"
   echo "$tag title_in_ms $(since_start "$log" title_in "$START_MS")"
@@ -107,7 +112,8 @@ measure_game() {
   click "$w" 270 582; sleep 1.5
   click "$w" 270 688; sleep 1.0
   click "$w" 270 688; sleep 2.0
-  a=$(cpu_ms "$PID")
+  local a b t0 t1
+  a=$(cpu_ms "$PID"); t0=$(now_ms)
   for shot in 1 2 3 4 5; do
     xdotool mousemove --window "$w" 270 620 mousedown 1
     for x in 120 170 220 270 320 370 420 370 320 270; do
@@ -115,9 +121,8 @@ measure_game() {
     done
     xdotool mouseup 1
   done
-  b=$(cpu_ms "$PID")
-  local elapsed=9  # 5 shots x 10 moves x 0.18 s
-  echo "$tag play_cpu_pct $(awk -v a="$a" -v b="$b" -v s="$elapsed" 'BEGIN { printf "%.2f", (b - a) / (10 * s) }')"
+  b=$(cpu_ms "$PID"); t1=$(now_ms)
+  echo "$tag play_cpu_pct $(awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.2f", 100 * (b - a) / (t1 - t0) }')"
   [ "$run" = 1 ] && import -window "$w" "$OUT/$tag-play.png"
   kill "$PID"; wait "$PID" 2>/dev/null || true
 }
@@ -126,10 +131,7 @@ measure_bare() {
   local run=$1 log="$OUT/bare-$1.log"
   launch "$log" "$BARE" --seconds 16 --renderer "$RENDERER"
   sleep 4
-  local a b
-  a=$(cpu_ms "$PID"); sleep 10; b=$(cpu_ms "$PID")
-  echo "bare idle_cpu_pct $(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b - a) / 100 }')"
-  echo "bare rss_mib $(rss_mib "$PID")"
+  sample_idle bare
   echo "bare first_picture_ms $(since_start "$log" first_picture "$START_MS")"
   kill "$PID" 2>/dev/null || true; wait "$PID" 2>/dev/null || true
 }

@@ -30,13 +30,10 @@ void RetainedFrames::Trace::Bytes(const char* p, std::size_t n) {
 }
 
 void RetainedFrames::Trace::Cover(int x0, int y0, int x1, int y1) {
-    if (x1 <= x0 || y1 <= y0) return;
-    if (!covered) {
-        box = {x0, y0, x1, y1};
-        covered = true;
-        return;
-    }
-    box = {std::min(box.x0, x0), std::min(box.y0, y0), std::max(box.x1, x1), std::max(box.y1, y1)};
+    const Box more{x0, y0, x1, y1};
+    if (more.Empty()) return;
+    box = covered ? box.Join(more) : more;
+    covered = true;
 }
 
 std::uint64_t RetainedFrames::Mix(std::initializer_list<std::uint64_t> words) {
@@ -60,7 +57,6 @@ const RetainedFrames::Plan& RetainedFrames::Next(std::uint64_t setting,
     setting_ = setting;
     const bool lastKnown = known_;
 
-    current_ = &fingerprints;
     const std::vector<std::uint64_t>& now = fingerprints;
     std::size_t same = 0;
     while (same < now.size() && same < last_.size() && now[same] == last_[same]) ++same;
@@ -81,10 +77,9 @@ const RetainedFrames::Plan& RetainedFrames::Next(std::uint64_t setting,
             plan_.rebuild = snapshotEnd_ == 0;
             plan_.snapshotEnd = snapshotEnd_ = settled;
         }
-        if (lastKnown && snapshotEnd_ > 0) FindRepaint(boxes, outputArea);
+        if (lastKnown && snapshotEnd_ > 0) FindRepaint(now, boxes, outputArea);
     }
     last_.assign(now.begin(), now.end());
-    current_ = nullptr;
     lastBoxes_.assign(boxes.begin(), boxes.end());
     known_ = true;
     return plan_;
@@ -92,11 +87,11 @@ const RetainedFrames::Plan& RetainedFrames::Next(std::uint64_t setting,
 
 // The commands after the snapshot, this frame's against the last's, matched in order; what has no
 // match changed, and the boxes of those (old and new) are what must be repainted.
-void RetainedFrames::FindRepaint(const std::vector<Box>& boxes, long long outputArea) {
+void RetainedFrames::FindRepaint(const std::vector<std::uint64_t>& now, const std::vector<Box>& boxes,
+                                 long long outputArea) {
     std::size_t i = snapshotEnd_, j = snapshotEnd_;  // the last frame's, this frame's
-    const std::vector<std::uint64_t>& now = *current_;
     const std::size_t oldEnd = last_.size(), newEnd = now.size();
-    while ((i < oldEnd || j < newEnd)) {
+    while (i < oldEnd || j < newEnd) {
         if (i < oldEnd && j < newEnd && last_[i] == now[j]) {
             ++i;
             ++j;
@@ -142,8 +137,7 @@ void RetainedFrames::AddChanged(const Box& box) {
         for (std::size_t k = 0; k < plan_.repaint.size(); ++k) {
             const Box& b = plan_.repaint[k];
             if (!b.Touches(grown)) continue;
-            grown = {std::min(grown.x0, b.x0), std::min(grown.y0, b.y0), std::max(grown.x1, b.x1),
-                     std::max(grown.y1, b.y1)};
+            grown = grown.Join(b);
             plan_.repaint.erase(plan_.repaint.begin() + static_cast<std::ptrdiff_t>(k));
             joined = true;
             break;
@@ -158,8 +152,7 @@ void RetainedFrames::AddChanged(const Box& box) {
         for (std::size_t b = a + 1; b < plan_.repaint.size(); ++b) {
             const Box& p = plan_.repaint[a];
             const Box& q = plan_.repaint[b];
-            Box u{std::min(p.x0, q.x0), std::min(p.y0, q.y0), std::max(p.x1, q.x1), std::max(p.y1, q.y1)};
-            long long cost = u.Area() - p.Area() - q.Area();
+            const long long cost = p.Join(q).Area() - p.Area() - q.Area();
             if (bestCost < 0 || cost < bestCost) {
                 bestCost = cost;
                 bestA = a;
@@ -169,7 +162,7 @@ void RetainedFrames::AddChanged(const Box& box) {
     const Box p = plan_.repaint[bestA], q = plan_.repaint[bestB];
     plan_.repaint.erase(plan_.repaint.begin() + static_cast<std::ptrdiff_t>(bestB));
     plan_.repaint.erase(plan_.repaint.begin() + static_cast<std::ptrdiff_t>(bestA));
-    AddChanged({std::min(p.x0, q.x0), std::min(p.y0, q.y0), std::max(p.x1, q.x1), std::max(p.y1, q.y1)});
+    AddChanged(p.Join(q));
 }
 
 }  // namespace numivo

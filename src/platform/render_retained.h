@@ -17,6 +17,7 @@
 // the pixels. No SDL here.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -33,6 +34,15 @@ public:
         long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
         bool Touches(const Box& o) const {
             return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+        }
+        // The smallest box holding both (an empty one holds nothing), and the part they share.
+        Box Join(const Box& o) const {
+            if (Empty()) return o;
+            if (o.Empty()) return *this;
+            return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+        }
+        Box Meet(const Box& o) const {
+            return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
         }
     };
 
@@ -95,14 +105,14 @@ public:
     static std::uint64_t Mix(std::initializer_list<std::uint64_t> words);
 
 private:
-    void FindRepaint(const std::vector<Box>& boxes, long long outputArea);
+    void FindRepaint(const std::vector<std::uint64_t>& now, const std::vector<Box>& boxes,
+                     long long outputArea);
     void AddChanged(const Box& box);
 
     Plan plan_;
     std::uint64_t setting_ = 0;
     bool known_ = false;  // the output holds the last frame drawn
     std::vector<std::uint64_t> last_;
-    const std::vector<std::uint64_t>* current_ = nullptr;
     std::vector<Box> lastBoxes_;
     std::vector<std::uint32_t> age_;  // frames command i and all before it have stayed the same
     std::size_t snapshotEnd_ = 0;

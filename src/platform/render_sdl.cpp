@@ -282,13 +282,12 @@ void SdlRenderer::Impl::DrawCommands(std::size_t from, std::size_t to,
     for (std::size_t i = from; i < to; ++i) {
         if (only) {
             // The boxes it touches, as one rectangle: what of it must be drawn again.
-            RetainedFrames::Trace touched;
+            RetainedFrames::Box touched;
             for (const RetainedFrames::Box& b : *only)
-                if (b.Touches(boxes[i])) touched.Cover(b.x0, b.y0, b.x1, b.y1);
-            if (!touched.covered) continue;
+                if (b.Touches(boxes[i])) touched = touched.Join(b);
+            if (touched.Empty()) continue;
             repaintBounded = true;
-            repaintBound = {touched.box.x0, touched.box.y0, touched.box.x1 - touched.box.x0,
-                            touched.box.y1 - touched.box.y0};
+            repaintBound = {touched.x0, touched.y0, touched.x1 - touched.x0, touched.y1 - touched.y0};
         }
         DrawOne(list.commands[i], rasterUnit, run);
         repaintBounded = false;

@@ -104,10 +104,8 @@ void SdlRenderer::Impl::TraceCommands() {
         DrawOne(cmd, rasterUnit, run);
         tracer = nullptr;
         const SDL_Rect c = OutputClip(cmd);
-        RetainedFrames::Box box;
-        if (trace.covered)
-            box = {std::max(trace.box.x0, c.x), std::max(trace.box.y0, c.y),
-                   std::min(trace.box.x1, c.x + c.w), std::min(trace.box.y1, c.y + c.h)};
+        const RetainedFrames::Box box =
+            trace.covered ? trace.box.Meet({c.x, c.y, c.x + c.w, c.y + c.h}) : RetainedFrames::Box{};
         fingerprints.push_back(trace.hash);
         boxes.push_back(box.Empty() ? RetainedFrames::Box{} : box);
     }
