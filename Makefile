@@ -1,7 +1,7 @@
 # The two commands that matter: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build-release build-debug play test soak bench measure screens fuzz format clean
+.PHONY: setup build-release build-debug play test soak bench measure screens fuzz web web-serve format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -71,6 +71,25 @@ fuzz:
 	    > build/fuzz/$$t.log 2>&1 || { tail -n 40 build/fuzz/$$t.log; echo "fuzz: $$t failed"; exit 1; }; \
 	  grep -E '^Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' build/fuzz/$$t.log; \
 	done
+
+# The browser game into build/web/out/ (index.html, page.js, page.css, numivo.js, .wasm, .data):
+# emscripten and the rest from Debian, the libraries built from Debian's sources into
+# build/web/deps/ (once: a stamp names their versions), then the game. `make web-serve` serves
+# it on http://127.0.0.1:$(WEB_PORT)/.
+WEB_PORT ?= 8080
+WEB_JOBS ?= $(shell n=$(JOBS); [ $$n -gt 8 ] && n=8; echo $$n)
+WEB_DEPS := $(CURDIR)/build/web/deps
+# Emscripten's JavaScript optimiser finds its modules (acorn) in Debian's node folder.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web:
+	@bash scripts/setup.sh --web
+	$(WEB_ENV) JOBS=$(WEB_JOBS) bash scripts/web/deps.sh $(WEB_DEPS)
+	$(WEB_ENV) emcmake cmake -S . -B build/web/game -DNUMIVO_WEB_DEPS=$(WEB_DEPS) -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build build/web/game -j $(WEB_JOBS)
+	@bash scripts/web/sizes.sh build/web/out
+
+web-serve:
+	python3 scripts/web/serve.py build/web/out $(WEB_PORT)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
