@@ -1,7 +1,7 @@
 # The two commands that matter: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build-release build-debug play test soak bench measure screens fuzz format clean
+.PHONY: setup build-release build-debug play test soak bench measure screens package package-test fuzz format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -48,6 +48,23 @@ screens: build-release
 	  --prefs build/screens/540/prefs.db
 	@rm -f build/screens/prefs.db* build/screens/540/prefs.db* build/screens/540/screens.txt
 	@ls build/screens build/screens/540
+
+# The Debian package of the release build (build/release/package/numivo_VERSION_ARCH.deb), its
+# dependencies computed by dpkg-shlibdeps, and beside it the screenshots its metainfo names, to be
+# published at the game's web address.
+package: screens
+	@bash scripts/setup.sh --package
+	cd build/release && cpack
+	@mkdir -p build/release/package/screenshots
+	cp build/screens/540/02-title.png build/release/package/screenshots/title.png
+	cp build/screens/540/35-aim-ghost-a.png build/release/package/screenshots/aim.png
+	cp build/screens/540/37-combo-left-edge.png build/release/package/screenshots/combo.png
+	cp build/screens/540/25-daily.png build/release/package/screenshots/daily.png
+	@ls -l build/release/package/*.deb
+
+# Installs that package on this machine, starts it from its menu entry and removes it (root or sudo).
+package-test: package
+	bash scripts/package_test.sh
 
 # Each fuzz target runs for FUZZ_SECONDS on its seed corpus (fuzz/corpus/NAME, never written to);
 # what it finds goes to build/fuzz/corpus/NAME, a crashing input to build/fuzz/artifacts/NAME.

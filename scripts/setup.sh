@@ -9,6 +9,7 @@ PACKAGES=(
   libfontconfig-dev fonts-comfortaa fonts-dejavu-core
   libopenal-dev libasound2-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  help2man
 )
 # `make fuzz` builds the fuzz targets with clang's libFuzzer.
 if [ "${1:-}" = "--fuzz" ]; then
@@ -17,6 +18,13 @@ fi
 # `make measure` runs the window game on a virtual display and drives it.
 if [ "${1:-}" = "--measure" ]; then
   PACKAGES+=(xvfb xdotool imagemagick x11-utils)
+fi
+
+# `make package` makes the Debian package (dpkg-shlibdeps computes its dependencies) and its
+# screenshots; `make package-test` installs it, checks its menu entry and metainfo, starts it on a
+# virtual display and removes it.
+if [ "${1:-}" = "--package" ]; then
+  PACKAGES+=(dpkg-dev file desktop-file-utils appstream xvfb xauth imagemagick)
 fi
 
 missing=()
