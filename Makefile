@@ -1,7 +1,7 @@
 # The two commands that matter: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build-release build-debug play test soak bench measure screens package package-test fuzz format clean
+.PHONY: setup build-release build-debug play test soak bench measure screens package package-test web-test fuzz format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -65,6 +65,17 @@ package: screens
 # Installs that package on this machine, starts it from its menu entry and removes it (root or sudo).
 package-test: package
 	bash scripts/package_test.sh
+
+# The browser version played in headless Chromium (tests/web/web_test.mjs): the tutorial shot by real
+# pointer events, a tab closed the moment a shot is saved, the title and the saved board on the next
+# visit. Screenshots and figures.json (times, frame rate, download size) go to build/web/test/.
+# puppeteer-core comes from npm as tests/web/package-lock.json pins it, installed once per lock.
+web-test: web
+	@mkdir -p build/web/test
+	@cmp -s tests/web/package-lock.json build/web/test/package-lock.json && [ -d build/web/test/node_modules ] || \
+	  { cp tests/web/package.json tests/web/package-lock.json build/web/test/ && \
+	    (cd build/web/test && npm ci --no-audit --no-fund --loglevel=error); }
+	node tests/web/web_test.mjs build/web/out build/web/test
 
 # Each fuzz target runs for FUZZ_SECONDS on its seed corpus (fuzz/corpus/NAME, never written to);
 # what it finds goes to build/fuzz/corpus/NAME, a crashing input to build/fuzz/artifacts/NAME.
