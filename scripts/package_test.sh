@@ -31,6 +31,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Debian's own checks of a package (lintian refuses nothing as root but says it would rather not).
+lintian_status=0
+lintian --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1 || lintian_status=$?
+grep -v 'running with root privileges' "$work/lintian.log" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian finds errors or warnings in $deb"
+
 say "installing $deb"
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "$deb" > "$work/apt.log" 2>&1 ||
@@ -42,7 +48,7 @@ say "installed $(wc -l < "$work/files") files; depends: $(dpkg-query -W -f='${De
 # What a desktop and a software centre read of it.
 desktop=/usr/share/applications/org.example.numivo.desktop
 metainfo=/usr/share/metainfo/org.example.numivo.metainfo.xml
-for f in /usr/bin/numivo "$desktop" "$metainfo" /usr/share/numivo/assets/background.svg \
+for f in /usr/games/numivo "$desktop" "$metainfo" /usr/share/numivo/assets/background.svg \
          /usr/share/numivo/config/numivo_config.json /usr/share/icons/hicolor/scalable/apps/numivo.svg \
          /usr/share/man/man6/numivo.6.gz /usr/share/doc/numivo/copyright; do
   [ -f "$f" ] || fail "$f is not installed"
@@ -60,7 +66,9 @@ grep -q -- '\\-\\-headless' "$work/numivo.6" && grep -q '^\.SH FILES' "$work/num
 
 # The menu entry's command, as a desktop would start it.
 command=$(sed -n 's/^Exec=//p' "$desktop")
-[ "$(command -v "$command")" = /usr/bin/numivo ] || fail "Exec=$command does not start /usr/bin/numivo"
+# Debian keeps games in /usr/games, on every user's PATH (/etc/profile) but not on root's.
+export PATH="$PATH:/usr/local/games:/usr/games"
+[ "$(command -v "$command")" = /usr/games/numivo ] || fail "Exec=$command does not start /usr/games/numivo"
 
 say "a headless game through '$command'"
 cat > "$work/shot.txt" <<'SCRIPT'

@@ -24,7 +24,7 @@ fi
 # screenshots; `make package-test` installs it, checks its menu entry and metainfo, starts it on a
 # virtual display and removes it.
 if [ "${1:-}" = "--package" ]; then
-  PACKAGES+=(dpkg-dev file desktop-file-utils appstream xvfb xauth imagemagick)
+  PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream xvfb xauth imagemagick)
 fi
 
 missing=()
