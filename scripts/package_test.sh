@@ -46,8 +46,10 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' > "$work/
 say "installed $(wc -l < "$work/files") files; depends: $(dpkg-query -W -f='${Depends}' numivo)"
 
 # What a desktop and a software centre read of it.
-desktop=/usr/share/applications/org.example.numivo.desktop
-metainfo=/usr/share/metainfo/org.example.numivo.metainfo.xml
+# Named after the game's id (NUMIVO_APP_ID), whatever the build set it to.
+desktop=$(grep -m1 '^/usr/share/applications/.*\.desktop$' "$work/files" || true)
+metainfo=$(grep -m1 '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/files" || true)
+[ -n "$desktop" ] && [ -n "$metainfo" ] || fail "the package has no menu entry or no metainfo"
 for f in /usr/games/numivo "$desktop" "$metainfo" /usr/share/numivo/assets/background.svg \
          /usr/share/numivo/config/numivo_config.json /usr/share/icons/hicolor/scalable/apps/numivo.svg \
          /usr/share/man/man6/numivo.6.gz /usr/share/doc/numivo/copyright; do
