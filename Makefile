@@ -1,7 +1,7 @@
 # The two commands that matter: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build-release build-debug play test soak bench measure screens fuzz web web-serve format clean
+.PHONY: setup build-release build-debug play test soak bench measure screens package package-test fuzz web web-serve web-test format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -49,6 +49,34 @@ screens: build-release
 	@rm -f build/screens/prefs.db* build/screens/540/prefs.db* build/screens/540/screens.txt
 	@ls build/screens build/screens/540
 
+# The Debian package of the release build (build/release/package/numivo_VERSION_ARCH.deb), its
+# dependencies computed by dpkg-shlibdeps, and beside it the screenshots its metainfo names, to be
+# published at the game's web address.
+package: screens
+	@bash scripts/setup.sh --package
+	cd build/release && cpack
+	@mkdir -p build/release/package/screenshots
+	cp build/screens/540/02-title.png build/release/package/screenshots/title.png
+	cp build/screens/540/35-aim-ghost-a.png build/release/package/screenshots/aim.png
+	cp build/screens/540/37-combo-left-edge.png build/release/package/screenshots/combo.png
+	cp build/screens/540/25-daily.png build/release/package/screenshots/daily.png
+	@ls -l build/release/package/*.deb
+
+# Installs that package on this machine, starts it from its menu entry and removes it (root or sudo).
+package-test: package
+	bash scripts/package_test.sh
+
+# The browser version played in headless Chromium (tests/web/web_test.mjs): the tutorial shot by real
+# pointer events, a tab closed the moment a shot is saved, the title and the saved board on the next
+# visit. Screenshots and figures.json (times, frame rate, download size) go to build/web/test/.
+# puppeteer-core comes from npm as tests/web/package-lock.json pins it, installed once per lock.
+web-test: web
+	@mkdir -p build/web/test
+	@cmp -s tests/web/package-lock.json build/web/test/package-lock.json && [ -d build/web/test/node_modules ] || \
+	  { cp tests/web/package.json tests/web/package-lock.json build/web/test/ && \
+	    (cd build/web/test && npm ci --no-audit --no-fund --loglevel=error); }
+	node tests/web/web_test.mjs build/web/out build/web/test
+
 # Each fuzz target runs for FUZZ_SECONDS on its seed corpus (fuzz/corpus/NAME, never written to);
 # what it finds goes to build/fuzz/corpus/NAME, a crashing input to build/fuzz/artifacts/NAME.
 FUZZ_SECONDS ?= 60
@@ -89,7 +117,7 @@ web:
 	@bash scripts/web/sizes.sh build/web/out
 
 web-serve:
-	python3 scripts/web/serve.py build/web/out $(WEB_PORT)
+	node tests/web/serve.mjs build/web/out $(WEB_PORT)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

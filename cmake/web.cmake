@@ -98,7 +98,7 @@ function(numivo_web_program target)
     # One flag per option: CMake would merge a repeated "-s" into one.
     "SHELL:-s ALLOW_MEMORY_GROWTH=1"
     "SHELL:-s ENVIRONMENT=web"
-    "SHELL:-s EXPORTED_FUNCTIONS=_main,_numivo_dump,_malloc,_free"
+    "SHELL:-s EXPORTED_FUNCTIONS=_main,_numivo_dump,_numivo_locate,_malloc,_free"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,cwrap,FS"
     "SHELL:-s ASYNCIFY=0"
     "SHELL:-s USE_PTHREADS=0"

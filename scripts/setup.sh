@@ -9,6 +9,7 @@ PACKAGES=(
   libfontconfig-dev fonts-comfortaa fonts-dejavu-core
   libopenal-dev libasound2-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  help2man
 )
 # `make fuzz` builds the fuzz targets with clang's libFuzzer.
 if [ "${1:-}" = "--fuzz" ]; then
@@ -26,6 +27,13 @@ if [ "${1:-}" = "--web" ]; then
   WEB=1
   PACKAGES=(cmake make g++ gzip python3 dpkg-dev tcl emscripten nodejs npm chromium
             nlohmann-json3-dev fonts-comfortaa fonts-dejavu-core)
+fi
+
+# `make package` makes the Debian package (dpkg-shlibdeps computes its dependencies) and its
+# screenshots; `make package-test` installs it, checks its menu entry and metainfo, starts it on a
+# virtual display and removes it.
+if [ "${1:-}" = "--package" ]; then
+  PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream xvfb xauth imagemagick)
 fi
 
 # A package is there when it is installed or an installed package provides it (nodesource's
