@@ -80,9 +80,6 @@ file(CREATE_LINK /usr/include/nlohmann "${_json_include}/nlohmann" SYMBOLIC)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_property(TARGET nlohmann_json::nlohmann_json PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${_json_include}")
 
-# The stored-text cipher's library on the web.
-set(NUMIVO_CIPHER_LIBRARY mbedtls::mbedcrypto)
-
 # The link of the page's program (numivo.js, numivo.wasm, numivo.data): called on the game and on
 # any other program built for the page.
 function(numivo_web_program target)

@@ -15,6 +15,7 @@
 #include "platform/prefs.h"
 #include "platform/render_sdl.h"
 #include "platform/sprite.h"
+#include "platform/tasks.h"
 #include "platform/ui.h"
 
 namespace numivo {
@@ -26,8 +27,7 @@ GameApp::GameApp(GameAppConfig config, std::unique_ptr<PreferenceStore> prefs, O
     if (config_.audio == AudioMode::System) {
         QuietSoundLibraries();  // here, before any thread: it may set the environment
         try {
-            openingAudio_ =
-                std::async(std::launch::async, [] { return AudioEngine::Create(AudioOutput::System); });
+            openingAudio_ = StartTask([] { return AudioEngine::Create(AudioOutput::System); });
         } catch (const std::system_error&) {
             // No thread to be had: Boot opens it.
         }

@@ -25,6 +25,7 @@
 #include "app/game_music.h"
 #include "platform/log.h"
 #include "platform/synth.h"
+#include "platform/tasks.h"
 
 namespace numivo {
 
@@ -304,7 +305,7 @@ void StartBuildingGameSounds() {
     std::lock_guard<std::mutex> lock(bank.mutex);
     if (bank.made.valid()) return;
     try {
-        bank.made = std::async(std::launch::async, BuildAndTidy).share();
+        bank.made = StartTask(BuildAndTidy).share();
     } catch (const std::system_error& e) {
         // No thread to be had: they are made where they are first needed.
         LogWarning(std::string("game sounds: no thread to make them on (") + e.what() +

@@ -18,6 +18,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/time.h"
 
 namespace numivo {
@@ -100,7 +101,7 @@ bool ScriptRunner::ParseNumber(const std::string& text, double& out) {
     if (text.empty()) return false;
     const char* begin = text.data();
     if (*begin == '+') ++begin;
-    auto [p, ec] = std::from_chars(begin, text.data() + text.size(), out);
+    auto [p, ec] = FloatFromChars(begin, text.data() + text.size(), out);
     return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
 }
 

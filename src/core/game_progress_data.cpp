@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/number_text.h"
+
 namespace numivo {
 
 namespace {
@@ -61,10 +63,10 @@ std::optional<ZqDataEncrypt> ReadGuarded(const json& j) {
 double ShortestDouble(float f) {
     if (!std::isfinite(f)) return 0.0;
     std::array<char, 64> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), f);
+    auto [end, ec] = FloatToChars(buf.data(), buf.data() + buf.size(), f);
     if (ec != std::errc()) return static_cast<double>(f);
     double d = 0;
-    auto [ptr, ec2] = std::from_chars(buf.data(), end, d);
+    auto [ptr, ec2] = FloatFromChars(buf.data(), end, d);
     if (ec2 != std::errc() || ptr != end) return static_cast<double>(f);
     return d == 0 ? 0.0 : d;  // no "-0.0" in the stored text
 }

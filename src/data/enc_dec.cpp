@@ -1,13 +1,13 @@
 #include "data/enc_dec.h"
 
-#include <openssl/evp.h>
-
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <limits>
-#include <memory>
 
 #include "data/stored_record.h"
+#include "platform/cipher.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -31,17 +31,12 @@ static_assert(IsKeyText(NUMIVO_ENC_KEY), "NUMIVO_ENC_KEY must be nine ASCII lett
 constexpr std::size_t kBlock = 16;
 
 // The key text's bytes in a zeroed 16-byte buffer; also the IV.
-std::array<unsigned char, kBlock> KeyBytes() {
-    std::array<unsigned char, kBlock> k{};
+CipherBlock KeyBytes() {
+    CipherBlock k{};
     std::string_view text = EncDec::ENC_KEY;
     for (std::size_t i = 0; i < text.size() && i < kBlock; ++i) k[i] = static_cast<unsigned char>(text[i]);
     return k;
 }
-
-struct CtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
 int Base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -52,9 +47,10 @@ int Base64Value(char c) {
     return -1;
 }
 
+constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 // Decodes canonical Base64 only: whole quads, "=" only as the last one or two characters, and
-// zero bits where the padding cuts a character. EVP_DecodeBlock alone would take blanks, "=" in
-// the middle and count the padding as decoded bytes.
+// zero bits where the padding cuts a character. No blanks, no line breaks, no "=" in the middle.
 std::optional<std::string> DecodeBase64(std::string_view text) {
     if (text.empty() || text.size() % 4 != 0) return std::nullopt;
     std::size_t pad = 0;
@@ -63,19 +59,35 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
         if (Base64Value(text[i]) < 0) return std::nullopt;
     if (pad == 2 && (Base64Value(text[text.size() - 3]) & 0x0F) != 0) return std::nullopt;
     if (pad == 1 && (Base64Value(text[text.size() - 2]) & 0x03) != 0) return std::nullopt;
-    std::string out(text.size() / 4 * 3, '\0');
-    int n =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0 || static_cast<std::size_t>(n) != out.size()) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        // A padding character counts as zero bits; the bytes it stands for are not kept.
+        std::uint32_t quad = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            quad = (quad << 6) | static_cast<std::uint32_t>(std::max(0, Base64Value(text[i + k])));
+        out += static_cast<char>(quad >> 16);
+        out += static_cast<char>((quad >> 8) & 0xFF);
+        out += static_cast<char>(quad & 0xFF);
+    }
     out.resize(out.size() - pad);
     return out;
 }
 
+// Standard Base64 with "=" padding and no line breaks.
 void EncodeBase64(const unsigned char* data, std::size_t size, std::string& out) {
-    out.resize((size + 2) / 3 * 4 + 1);
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
-    out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    out.clear();
+    out.reserve((size + 2) / 3 * 4);
+    for (std::size_t i = 0; i < size; i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, size - i);
+        std::uint32_t triple = static_cast<std::uint32_t>(data[i]) << 16;
+        if (n > 1) triple |= static_cast<std::uint32_t>(data[i + 1]) << 8;
+        if (n > 2) triple |= data[i + 2];
+        out += kBase64Digits[(triple >> 18) & 0x3F];
+        out += kBase64Digits[(triple >> 12) & 0x3F];
+        out += n > 1 ? kBase64Digits[(triple >> 6) & 0x3F] : '=';
+        out += n > 2 ? kBase64Digits[triple & 0x3F] : '=';
+    }
 }
 
 bool IsBlank(char c) {
@@ -147,25 +159,16 @@ std::string EncDec::Encrypt(std::string_view textToEncrypt) {
 bool EncDec::EncryptInto(std::string_view textToEncrypt, std::string& out) {
     out.clear();
     if (textToEncrypt.empty()) return true;
-    auto key = KeyBytes();
-    // The cipher's state and the cipher text are kept for the next record (the game saves from one
-    // thread; each thread that encrypts has its own).
-    thread_local Ctx ctx(EVP_CIPHER_CTX_new());
+    const CipherBlock key = KeyBytes();
+    // The cipher text is kept for the next record (the game saves from one thread; each thread
+    // that encrypts has its own).
     thread_local std::string cipher;
-    cipher.resize(textToEncrypt.size() + kBlock);
-    auto* bytes = reinterpret_cast<unsigned char*>(cipher.data());
-    int len = 0, tail = 0;
-    if (!ctx ||
-        textToEncrypt.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 2 * kBlock) ||
-        EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), key.data()) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), bytes, &len,
-                          reinterpret_cast<const unsigned char*>(textToEncrypt.data()),
-                          static_cast<int>(textToEncrypt.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), bytes + len, &tail) != 1) {
+    if (Aes128CbcEncrypt(key, key, reinterpret_cast<const unsigned char*>(textToEncrypt.data()),
+                         textToEncrypt.size(), cipher) != CipherResult::Done) {
         LogError("the stored-text cipher failed; nothing is stored");
         return false;
     }
-    EncodeBase64(bytes, static_cast<std::size_t>(len + tail), out);
+    EncodeBase64(reinterpret_cast<const unsigned char*>(cipher.data()), cipher.size(), out);
     return true;
 }
 
@@ -178,17 +181,17 @@ std::optional<std::string> EncDec::Decrypt(std::string_view textToDecrypt, std::
     std::optional<std::string> cipher = DecodeBase64(textToDecrypt);
     if (!cipher) return fail("not Base64");
     if (cipher->empty() || cipher->size() % kBlock != 0) return fail("not whole cipher blocks");
-    auto key = KeyBytes();
-    Ctx ctx(EVP_CIPHER_CTX_new());
-    std::string plain(cipher->size() + kBlock, '\0');
-    auto* out = reinterpret_cast<unsigned char*>(plain.data());
-    int len = 0, tail = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), key.data()) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), out, &len, reinterpret_cast<const unsigned char*>(cipher->data()),
-                          static_cast<int>(cipher->size())) != 1)
-        return fail("the cipher failed");
-    if (EVP_DecryptFinal_ex(ctx.get(), out + len, &tail) != 1) return fail("wrong padding (another key?)");
-    plain.resize(static_cast<std::size_t>(len + tail));
+    const CipherBlock key = KeyBytes();
+    std::string plain;
+    switch (Aes128CbcDecrypt(key, key, reinterpret_cast<const unsigned char*>(cipher->data()), cipher->size(),
+                             plain)) {
+        case CipherResult::Done:
+            break;
+        case CipherResult::Failed:
+            return fail("the cipher failed");
+        case CipherResult::BadPadding:
+            return fail("wrong padding (another key?)");
+    }
     if (!IsValidUtf8(plain)) return fail("not UTF-8 text (another key?)");
     return plain;
 }

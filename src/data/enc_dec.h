@@ -6,7 +6,7 @@
 // texts), but every value already stored depends on it, so it stays.
 //
 // On top of it, an encrypted integer slot in the preference store (GetInt/SetInt). Reads the store
-// of Engine::Current(), or a store passed in. Depends on OpenSSL (EVP) in the .cpp only.
+// of Engine::Current(), or a store passed in. Depends on the platform's block cipher (platform/cipher.h).
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,16 @@
 // Audio on OpenAL Soft: the engine's voices (see audio.h), and ALSA's error handler, only to keep
 // the sound libraries' own messages quiet. Clips and the AudioSource component are in
 // audio_source.cpp.
+//
+// The web build plays on Emscripten's OpenAL (Web Audio underneath): no extension header, no
+// loopback device (the system's device is the only one there), 16-bit buffers, and no ALSA. Its
+// device pauses and resumes as OpenAL Soft's does. The page's audio may start suspended until the
+// player's first input (the page resumes it); the voices play into it meanwhile without failing.
 #include <AL/al.h>
 #include <AL/alc.h>
+#if !defined(__EMSCRIPTEN__)
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -13,10 +20,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 // After the standard headers: ALSA's error.h uses va_list without including <cstdarg>.
+#if !defined(__EMSCRIPTEN__)
 #include <alsa/error.h>
+#endif
 
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -25,6 +35,14 @@
 namespace numivo {
 
 // ---- the sound libraries' own messages ----------------------------------------------------------
+
+#if defined(__EMSCRIPTEN__)
+
+bool QuietSoundLibraries() {
+    return true;  // the browser's audio says nothing on its own
+}
+
+#else
 
 namespace {
 
@@ -48,11 +66,23 @@ bool QuietSoundLibraries() {
     return quiet;
 }
 
+#endif
+
 // ---- the engine -------------------------------------------------------------------------------
 
 namespace {
 
 std::atomic<std::uint64_t> g_nextEngineSerial{1};
+
+#if defined(__EMSCRIPTEN__)
+// The extension functions' forms, which OpenAL Soft's extension header names on the desktop.
+using RenderSamplesFunction = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+using PauseDeviceFunction = void (*)(ALCdevice*);
+#else
+using RenderSamplesFunction = LPALCRENDERSAMPLESSOFT;
+using PauseDeviceFunction = LPALCDEVICEPAUSESOFT;
+static_assert(std::is_same_v<LPALCDEVICEPAUSESOFT, LPALCDEVICERESUMESOFT>);
+#endif
 
 // Loads an extension function (the loopback device is an extension of OpenAL Soft).
 template <class F>
@@ -103,9 +133,9 @@ struct AudioEngine::Impl {
     AudioOutput output = AudioOutput::Silent;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;  // loopback only
-    LPALCDEVICEPAUSESOFT pauseDevice = nullptr;      // system device only, where the driver can
-    LPALCDEVICERESUMESOFT resumeDevice = nullptr;
+    RenderSamplesFunction renderSamples = nullptr;  // loopback only
+    PauseDeviceFunction pauseDevice = nullptr;      // system device only, where the driver can
+    PauseDeviceFunction resumeDevice = nullptr;
     bool applicationPaused = false;
     bool floatBuffers = false;
     bool keepCapture = false;
@@ -133,7 +163,9 @@ struct AudioEngine::Impl {
             device = nullptr;
             return false;
         }
+#if defined(AL_FORMAT_MONO_FLOAT32)
         floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+#endif
         alDistanceModel(AL_NONE);  // a 2D game: every sound at full level wherever it is
         return true;
     }
@@ -144,14 +176,17 @@ struct AudioEngine::Impl {
         const ALCint attributes[] = {ALC_MONO_SOURCES, 64, 0};
         if (!SetUpContext(attributes)) return false;
         if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
-            pauseDevice = LoadAlcFunction<LPALCDEVICEPAUSESOFT>("alcDevicePauseSOFT");
-            resumeDevice = LoadAlcFunction<LPALCDEVICERESUMESOFT>("alcDeviceResumeSOFT");
+            pauseDevice = LoadAlcFunction<PauseDeviceFunction>("alcDevicePauseSOFT");
+            resumeDevice = LoadAlcFunction<PauseDeviceFunction>("alcDeviceResumeSOFT");
             if (!pauseDevice || !resumeDevice) pauseDevice = resumeDevice = nullptr;
         }
         return true;
     }
 
     bool OpenLoopback() {
+#if defined(__EMSCRIPTEN__)
+        return false;  // Web Audio has no device in memory
+#else
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
         auto open = LoadAlcFunction<LPALCLOOPBACKOPENDEVICESOFT>("alcLoopbackOpenDeviceSOFT");
         auto supported = LoadAlcFunction<LPALCISRENDERFORMATSUPPORTEDSOFT>("alcIsRenderFormatSupportedSOFT");
@@ -182,6 +217,7 @@ struct AudioEngine::Impl {
         // Only a device that opened is ever rendered.
         renderSamples = render;
         return true;
+#endif
     }
 
     void Close() {
@@ -263,10 +299,12 @@ struct AudioEngine::Impl {
             const std::vector<std::int16_t>& pcm = clip->pcm16();
             alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
                          static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate());
+#if defined(AL_FORMAT_MONO_FLOAT32)
         } else if (floatBuffers) {
             const std::vector<float>& samples = clip->samples();
             alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, samples.data(),
                          static_cast<ALsizei>(samples.size() * sizeof(float)), clip->sampleRate());
+#endif
         } else {
             const std::vector<float>& samples = clip->samples();
             std::vector<std::int16_t> pcm(samples.size());

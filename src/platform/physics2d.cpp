@@ -7,7 +7,6 @@
 #include "platform/physics2d.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -292,7 +291,7 @@ bool SameShape(const ColliderShape2D& a, const ColliderShape2D& b) {
             return true;
         case ColliderShape2D::Kind::Circle:
             return std::memcmp(&a.center, &b.center, sizeof(Vec2)) == 0 &&
-                   std::bit_cast<std::uint32_t>(a.radius) == std::bit_cast<std::uint32_t>(b.radius);
+                   std::memcmp(&a.radius, &b.radius, sizeof(float)) == 0;
         case ColliderShape2D::Kind::Polygon:
             // The normals follow from the corners.
             return a.count == b.count && std::memcmp(a.vertices.data(), b.vertices.data(),

@@ -1,5 +1,8 @@
-// Font files through fontconfig (see render_font_lookup.h).
+// Font files through fontconfig (see render_font_lookup.h); the web build's are in
+// render_font_lookup_web.cpp.
 #include "platform/render_font_lookup.h"
+
+#if !defined(__EMSCRIPTEN__)
 
 #include <fontconfig/fontconfig.h>
 
@@ -83,3 +86,5 @@ const FontFiles& FindFontFiles() {
 }
 
 }  // namespace numivo::render_detail
+
+#endif  // !__EMSCRIPTEN__

@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/render_font_lookup.h"
+#include "platform/tasks.h"
 
 namespace numivo::render_detail {
 
@@ -58,7 +59,7 @@ void StartLookingForFonts() {
     static std::future<void> looking;
     std::call_once(started, [] {
         try {
-            looking = std::async(std::launch::async, [] { render_detail::FindFontFiles(); });
+            looking = StartTask([] { render_detail::FindFontFiles(); });
         } catch (const std::system_error&) {
             // No thread: the first text looks for them itself.
         }

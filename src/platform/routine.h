@@ -14,11 +14,11 @@
 // captures dangling once the lambda object dies.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <type_traits>
 #include <utility>
+#include "platform/coroutine.h"
 
 namespace numivo {
 
@@ -45,16 +45,18 @@ public:
         long long suspendedFrame = 0;    // frame count when suspended, for NextFrame
         std::function<bool()> condition; // for Until
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() {
+            return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
         struct Suspend {
             bool ready;
             bool await_ready() const noexcept { return ready; }
-            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_suspend(co::coroutine_handle<>) const noexcept {}
             void await_resume() const noexcept {}
         };
         Suspend await_transform(NextFrame);
@@ -62,7 +64,7 @@ public:
         Suspend await_transform(WaitUntil w);
         Suspend await_transform(EndOfFrame);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
