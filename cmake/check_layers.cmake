@@ -1,6 +1,6 @@
 # The layers of the game, checked on every build: a folder of src/ may include only the folders
-# below it, and only the engine layer (with the desktop and web shells in app/, and the stored-text cipher
-# in data/) may include the libraries it wraps. Run as
+# below it, and only the engine layer (with the desktop and web shells in app/, and the stored-text
+# cipher in data/) may include the libraries it wraps. Run as
 #   cmake -DSOURCE_DIR=<project> -DSTAMP=<file> -P check_layers.cmake
 # It names every include that breaks the order and fails; otherwise it touches STAMP.
 
