@@ -108,10 +108,12 @@ function(numivo_web_program target)
     ${assets} "${NUMIVO_ROOT}/config/numivo_config.json" ${NUMIVO_WEB_FONTS})
 endfunction()
 
-# The page around the program (web/): copied beside it on every build.
+# The page around the program (web/), and the game's icon as the page's: copied beside it on
+# every build.
 set(NUMIVO_WEB_PAGE_FILES "${NUMIVO_ROOT}/web/index.html" "${NUMIVO_ROOT}/web/page.js" "${NUMIVO_ROOT}/web/page.css")
 add_custom_target(numivo_web_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory "${NUMIVO_WEB_OUT}"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${NUMIVO_WEB_PAGE_FILES} "${NUMIVO_WEB_OUT}/"
-  DEPENDS ${NUMIVO_WEB_PAGE_FILES}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${NUMIVO_ROOT}/packaging/numivo.svg" "${NUMIVO_WEB_OUT}/icon.svg"
+  DEPENDS ${NUMIVO_WEB_PAGE_FILES} "${NUMIVO_ROOT}/packaging/numivo.svg"
   COMMENT "Copying the page to ${NUMIVO_WEB_OUT}")
