@@ -12,6 +12,21 @@
 
 namespace numivo {
 
+#if defined(__EMSCRIPTEN__)
+
+// The web build's files are the page's own copy in memory (the store's file is loaded from the
+// browser's storage when the page starts and written back after each save): no other program
+// reaches them while the game runs, so there is nothing to lock, and the lock is always ours. Two
+// tabs of the game each play their own copy; the one saved last is what the next page loads.
+FileLock::Result FileLock::TryTake(const std::string& /*path*/) {
+    Result r;
+    r.outcome = Outcome::Held;
+    r.lock.reset(new FileLock(-1));
+    return r;
+}
+
+#else
+
 FileLock::Result FileLock::TryTake(const std::string& path) {
     Result r;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
@@ -49,8 +64,10 @@ FileLock::Result FileLock::TryTake(const std::string& path) {
     return r;
 }
 
+#endif
+
 FileLock::~FileLock() {
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace numivo

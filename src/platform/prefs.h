@@ -88,6 +88,12 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // Called after every write a store commits to its file (a set, a delete, a batch of waiting
+    // ones), in every store of the program; nullptr for none, the default. The web shell keeps the
+    // browser's copy of the file system in step with it.
+    using CommittedHook = void (*)();
+    static void SetCommittedHook(CommittedHook hook);
+
 private:
     struct Impl;
     explicit SqlitePreferenceStore(std::unique_ptr<Impl> impl, std::string path);

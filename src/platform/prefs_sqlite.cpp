@@ -37,6 +37,24 @@ namespace fs = std::filesystem;
 // When the game ends, the writes still waiting get this long to land.
 constexpr int kLastTryMs = 300;
 
+// A write-ahead log keeps its index in memory shared between the programs on the file; the
+// browser's file system has none to give, so the web build's store keeps SQLite's rollback
+// journal (one tab is one game, and nothing else reads the file meanwhile). Said once a run.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kWriteAheadLog = false;
+#else
+constexpr bool kWriteAheadLog = true;
+#endif
+
+void SayRollbackJournal() {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    LogInfo(
+        "the preference store keeps a rollback journal here: this file system has no shared memory "
+        "for a write-ahead log");
+}
+
 }  // namespace
 
 SqlitePreferenceStore::Impl::~Impl() {
@@ -74,9 +92,22 @@ void SqlitePreferenceStore::Impl::ReadFailed(int rc) const {
     readFailing = true;
 }
 
+namespace {
+SqlitePreferenceStore::CommittedHook g_committedHook = nullptr;
+}  // namespace
+
+void SqlitePreferenceStore::SetCommittedHook(CommittedHook hook) {
+    g_committedHook = hook;
+}
+
+void SqlitePreferenceStore::Impl::Committed() {
+    if (g_committedHook) g_committedHook();
+}
+
 void SqlitePreferenceStore::Impl::WriteDone(int rc, std::string_view what, std::string_view key) {
     if (rc == SQLITE_DONE) {
         writeFailing = false;
+        Committed();
         return;
     }
     if (!writeFailing)
@@ -253,7 +284,9 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         sqlite3* db = impl->db;
         std::string error;
         // WAL before the table exists, so that the new file starts in WAL.
-        if (!SwitchToWal(db))
+        if (!kWriteAheadLog)
+            SayRollbackJournal();
+        else if (!SwitchToWal(db))
             LogWarning("the preference store " + path +
                        " cannot use a write-ahead log; it keeps working with a rollback journal");
         const std::vector<PrefEntry> none;

@@ -48,6 +48,8 @@ struct SqlitePreferenceStore::Impl {
     bool Prepare(const char* sql, prefs_detail::Statement& out);
     void ReadFailed(int rc) const;
     void WriteDone(int rc, std::string_view what, std::string_view key);
+    // Tells the program's committed hook (SqlitePreferenceStore::SetCommittedHook) a write landed.
+    static void Committed();
     // The value in the current row's given column, when it is one a store may hold. A hand-edited
     // file may hold anything: an integer out of 32-bit range, a real, a blob, NULL.
     std::optional<PrefValue> ValueAt(sqlite3_stmt* s, int column, std::string_view key) const;

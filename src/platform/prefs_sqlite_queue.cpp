@@ -84,6 +84,7 @@ bool SqlitePreferenceStore::Impl::Flush(int waitMs) {
         writeFailing = true;
     } else {
         writeFailing = false;
+        Committed();
     }
     unsaved.clear();
     busySaid = false;

@@ -976,6 +976,40 @@ TEST_F(SqlitePrefs, WritesWhileAnotherProgramHoldsTheStoreReturnAtOnceAndLandInO
     }
 }
 
+// The committed hook (the web shell's cue to write the browser's copy of the files back) hears of
+// every write that lands in the file, once each: a set, a delete, a batch that waited; and of
+// nothing else: reads, opening, and sets that wait for a busy file.
+int g_commits = 0;
+
+TEST_F(SqlitePrefs, TheCommittedHookHearsOfEveryWriteThatLands) {
+    SqlitePreferenceStore::SetCommittedHook([] { ++g_commits; });
+    g_commits = 0;
+    {
+        auto store = SqlitePreferenceStore::Open(Path());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(g_commits, 0);
+        store->SetInt("coins", 20);
+        store->SetString("name", "Ada");
+        store->DeleteKey("name");
+        EXPECT_EQ(g_commits, 3);
+        EXPECT_EQ(store->GetInt("coins"), 20);
+        store->Pump();
+        EXPECT_EQ(g_commits, 3);
+
+        OtherProgram other(Path());
+        other.Run("BEGIN EXCLUSIVE");
+        testing::internal::CaptureStderr();
+        PlayARound(*store);
+        store->Pump();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_commits, 3);  // all of them wait
+        other.Run("ROLLBACK");
+        store->Pump();
+        EXPECT_EQ(g_commits, 4);  // and land in one transaction
+    }
+    SqlitePreferenceStore::SetCommittedHook(nullptr);
+}
+
 TEST_F(SqlitePrefs, AtTheEndTheWritesThatWaitedGetALastTryAndWhatCannotLandIsNamed) {
     struct Case {
         const char* name;
