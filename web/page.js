@@ -192,8 +192,10 @@ function start(useIndexedDb) {
         monitorRunDependencies,
         onRuntimeInitialized: waitForFirstPicture,
         onAbort: (what) => fail(
-            'The game stopped with an error (' + (what || 'abort') +
-            '). Reload the page to play again; your saved progress is kept.'),
+            /fetch|download|404/i.test(String(what)) ?
+                'A file of the game could not be downloaded. Check the connection, then reload the page.' :
+                'The game stopped with an error (' + (what || 'abort') +
+                    '). Reload the page to play again; your saved progress is kept.'),
         numivoPersist: persist,
     };
     const script = document.createElement('script');
