@@ -16,6 +16,10 @@
 // when the title first shows and when its entrance has played: milliseconds since the program
 // started, and the wall clock, for a script that timed the start from outside. Once the intro has
 // gone, the memory the start let go of is given back to the system.
+//
+// The browser's shell is web_shell.cpp; this one is the desktop's only.
+#if !defined(__EMSCRIPTEN__)
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -34,6 +38,7 @@
 #include "app/cli.h"
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/startup_moments.h"
 #include "app/view_fit.h"
 #include "platform/frame_pacer.h"
 #include "platform/frame_stats.h"
@@ -44,9 +49,7 @@
 #include "platform/render_libraries.h"
 #include "platform/render_sdl.h"
 #include "platform/render_svg_raster.h"
-#include "platform/transition.h"
 #include "platform/window_sdl.h"
-#include "ui/ui_manager.h"
 
 namespace numivo {
 
@@ -99,49 +102,16 @@ Key KeyFromPadButton(Uint8 button) {
 // As early as the program can take it: set while the program's parts are being made, before main.
 const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
 
-// The moments of a start the player sees, each told once (--log-startup), and the end of the
-// start: the intro gone (to the title, or straight into a new player's first game).
-class StartupMoments {
-public:
-    explicit StartupMoments(bool log) : log_(log) {}
-    // After every presented frame; true once, at the first frame after the intro has gone.
-    bool FramePresented() {
-        if (!firstPicture_) {
-            firstPicture_ = true;
-            Tell("first_picture");
-        }
-        UIManager* ui = UIManager::Instance;
-        if (!ui) return false;
-        GameObject* title = ui->titleUI;
-        if (title && title->activeInHierarchy() && !titleIn_) {
-            if (!titleShown_) {
-                titleShown_ = true;
-                Tell("title_shown");
-            }
-            if (!transition::Running(title)) {
-                titleIn_ = true;
-                Tell("title_in");
-            }
-        }
-        GameObject* intro = ui->introUI;
-        if (startOver_ || !intro || intro->activeInHierarchy() || transition::Running(intro)) return false;
-        startOver_ = true;
-        return true;
-    }
-
-private:
-    void Tell(const char* moment) const {
-        if (!log_) return;
-        using namespace std::chrono;
-        const double ms = duration<double, std::milli>(steady_clock::now() - kProgramStart).count();
-        const long long unixMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-        char line[160];
-        std::snprintf(line, sizeof line, "start-up %s ms=%.1f unix_ms=%lld", moment, ms, unixMs);
-        LogInfo(line);
-    }
-    bool log_;
-    bool firstPicture_ = false, titleShown_ = false, titleIn_ = false, startOver_ = false;
-};
+// One line for each moment of the start (--log-startup): milliseconds since the program started,
+// and the wall clock.
+void TellStartupMoment(const char* moment) {
+    using namespace std::chrono;
+    const double ms = duration<double, std::milli>(steady_clock::now() - kProgramStart).count();
+    const long long unixMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    char line[160];
+    std::snprintf(line, sizeof line, "start-up %s ms=%.1f unix_ms=%lld", moment, ms, unixMs);
+    LogInfo(line);
+}
 
 // What the start made and let go of (the sounds' working buffers, the pictures' conversions) is
 // given back to the system; the allocator would otherwise keep it resident for the whole run.
@@ -230,7 +200,7 @@ private:
         FrameStats stats;
         if (renderer_) stats.SetRenderer(renderer_->backendName());
         std::string statsLine;
-        StartupMoments startup(options_.logStartup);
+        StartupMoments startup(options_.logStartup ? TellStartupMoment : nullptr);
         while (!quit_) {
             if (paused_) {
                 // In the background the game runs no frames: sleep until the window system has
@@ -492,3 +462,5 @@ int RunDesktop(const AppOptions& options) {
 }
 
 }  // namespace numivo
+
+#endif  // !__EMSCRIPTEN__

@@ -76,11 +76,6 @@ void ScriptRunner::AddCommand(const std::string& name, Command command) {
     commands_[name] = std::move(command);
 }
 
-namespace {
-
-// An object by its path from a root ("Canvas/GameUI/Tutorial/SkipBtn"), or else by a path that
-// starts further down ("Tutorial/SkipBtn"): the shallowest object under which the path leads
-// somewhere, so scripts need not spell out the canvas and screens around a button.
 GameObject* FindByPath(const Engine& engine, const std::string& path) {
     if (GameObject* go = engine.Find(path)) return go;
     std::vector<const GameObject*> level(engine.roots().begin(), engine.roots().end());
@@ -94,8 +89,6 @@ GameObject* FindByPath(const Engine& engine, const std::string& path) {
     }
     return nullptr;
 }
-
-}  // namespace
 
 bool ScriptRunner::ParseNumber(const std::string& text, double& out) {
     if (text.empty()) return false;

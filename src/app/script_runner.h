@@ -22,7 +22,15 @@
 
 namespace numivo {
 
+class Engine;
 class GameApp;
+class GameObject;
+
+// An object by its path from a root ("Canvas/GameUI/Tutorial/SkipBtn"), or else by a path that
+// starts further down ("Tutorial/SkipBtn"): the shallowest object under which the path leads
+// somewhere, so scripts need not spell out the canvas and screens around a button. What the
+// runner's press finds, and the web shell's numivo_locate.
+GameObject* FindByPath(const Engine& engine, const std::string& path);
 enum class Key : std::uint8_t;
 
 // The words of one command line after the command's name.

@@ -1,7 +1,8 @@
 // The local reminders and their desktop back end (see screens.h). Only the desktop's own session
 // keeps the schedule in the player's data folder and hands due reminders to the desktop's
 // notification service; the headless runner and the tests keep it in memory and never start a
-// program (their stand-in data folder is shared by every run on the machine).
+// program (their stand-in data folder is shared by every run on the machine), and so does the
+// browser, which has no notification service of the game's (reminders show in the game only).
 #include <memory>
 #include <string>
 
@@ -18,8 +19,8 @@ namespace numivo {
 void BuildReminders(ScreenContext& ctx) {
     std::string schedule;
     std::unique_ptr<NotificationPresenter> presenter;
-    if (auto* desktop = dynamic_cast<DesktopOsServices*>(&ctx.engine.os())) {
-        std::string folder = desktop->PersistentDataPath();
+    if (ctx.engine.os().IsDesktopSession()) {
+        std::string folder = ctx.engine.os().PersistentDataPath();
         if (!folder.empty()) schedule = folder + "/reminders.json";
         presenter = NotifySendPresenter::Create();
     }

@@ -101,6 +101,10 @@ public:
     virtual void Vibrate(long /*milliseconds*/) {}
     // Puts text on the system clipboard; false where there is none or it refused.
     virtual bool SetClipboardText(std::string_view /*text*/) { return false; }
+    // Whether this is the desktop's own session of the game, whose reminders are kept in its data
+    // folder and shown by the desktop's notification service; elsewhere (the tests, the headless
+    // runner, the browser) they live in memory and are shown in the game only.
+    virtual bool IsDesktopSession() const { return false; }
 };
 
 // Records what it is asked and opens nothing: the headless runner and the tests use it.
@@ -138,14 +142,22 @@ private:
     std::string cachePath_;
 };
 
+// Only addresses a browser or mail application opens are handed over: a "file:" or "javascript:"
+// address, or a bare command, from a server message must never run anything on the player's
+// machine. Returns why an address is refused, or an empty string.
+std::string WhyAddressRefused(std::string_view url);
+// An address in a message: one line, of bounded length, whatever the address holds.
+std::string PrintableAddress(std::string_view url);
+
 // The folder of the running program's own executable file (links resolved, no separator at the
 // end), where files shipped with the program are found whatever the working folder; empty when
-// the system cannot tell. Needs no SDL_Init.
+// the system cannot tell. Needs no SDL_Init. In the browser: /numivo, where the page puts them.
 std::string ProgramFolder();
 
 // The executable file of a program by its bare name in a PATH-style list of folders; nullopt when
 // there is none. Only absolute folders count (an empty or relative entry would be the working
-// folder, and nothing is ever run from there), and a name with a slash is refused.
+// folder, and nothing is ever run from there), and a name with a slash is refused. The browser
+// runs no programs: there it is always nullopt.
 std::optional<std::string> FindProgramOnPath(std::string_view program, std::string_view pathList);
 
 // The desktop's services through SDL and the desktop's opener: the browser or mail application,
@@ -164,6 +176,7 @@ public:
     std::string TemporaryCachePath() const override;
     std::string PersistentDataPath() const override;
     bool SetClipboardText(std::string_view text) override;
+    bool IsDesktopSession() const override { return true; }
 
 private:
     // An address given to the desktop's opener, whose exit says whether an application took it.
@@ -178,6 +191,19 @@ private:
     std::string dataPath_;
     std::vector<Opening> openings_;
     std::uint32_t nextOpening_ = 1;
+};
+
+// The browser's services (os_web.cpp, the web build only): an address opens in a new tab, the
+// clipboard is the page's, the data folder is /data (the page keeps it in IndexedDB), and the
+// device strings are the browser's own.
+class WebOsServices final : public OsServices {
+public:
+    bool OpenURL(std::string_view url) override;
+    std::string DeviceModel() const override;
+    std::string OperatingSystem() const override;
+    std::string TemporaryCachePath() const override { return "/tmp"; }
+    std::string PersistentDataPath() const override { return "/data"; }
+    bool SetClipboardText(std::string_view text) override;
 };
 
 }  // namespace numivo

@@ -1,6 +1,7 @@
-// The parts of os.h that need no operating system: dates, the clock, the random source and the
-// recording stand-in.
+// The parts of os.h that need no operating system: dates, the clock, the random source, the
+// recording stand-in and the rules for the addresses handed to the system.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -188,6 +189,40 @@ RecordingOsServices::RecordingOsServices(std::string dataPath, std::string cache
 bool RecordingOsServices::OpenURL(std::string_view url) {
     openedUrls.emplace_back(url);
     return true;
+}
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string WhyAddressRefused(std::string_view url) {
+    static const std::string_view kSchemes[] = {"http://", "https://", "mailto:"};
+    std::string_view scheme;
+    for (std::string_view s : kSchemes)
+        if (StartsWithNoCase(url, s)) scheme = s;
+    if (scheme.empty()) return "only http, https and mailto addresses are opened";
+    if (url.size() == scheme.size()) return "it has nothing after the scheme";
+    // White space and control characters never belong in an address; a NUL would also cut it short.
+    for (char c : url) {
+        auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return "it contains spaces or control characters";
+    }
+    return {};
+}
+
+std::string PrintableAddress(std::string_view text) {
+    constexpr std::size_t kMax = 200;
+    std::string out;
+    for (char c : text.substr(0, kMax)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    if (text.size() > kMax) out += "...";
+    return out;
 }
 
 }  // namespace numivo

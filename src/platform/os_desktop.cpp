@@ -25,6 +25,9 @@
 #include "platform/log.h"
 #include "platform/os.h"
 
+// The browser's are in os_web.cpp.
+#if !defined(__EMSCRIPTEN__)
+
 #if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
 #define NUMIVO_XDG_OPEN 1
 #include <fcntl.h>
@@ -48,40 +51,6 @@ constexpr const char* kProductNameFile = "/sys/devices/virtual/dmi/id/product_na
 std::string StripTrailingSeparators(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
-// Only addresses a browser or mail application opens are handed over: a "file:" or "javascript:"
-// address, or a bare command, from a server message must never run anything on the player's
-// machine. Returns why an address is refused, or an empty string.
-std::string WhyRefused(std::string_view url) {
-    static const std::string_view kSchemes[] = {"http://", "https://", "mailto:"};
-    std::string_view scheme;
-    for (std::string_view s : kSchemes)
-        if (StartsWithNoCase(url, s)) scheme = s;
-    if (scheme.empty()) return "only http, https and mailto addresses are opened";
-    if (url.size() == scheme.size()) return "it has nothing after the scheme";
-    // White space and control characters never belong in an address; a NUL would also cut it short.
-    for (char c : url) {
-        auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7f) return "it contains spaces or control characters";
-    }
-    return {};
-}
-
-// An address in a message: one line, of bounded length, whatever the address holds.
-std::string Printable(std::string_view text) {
-    constexpr std::size_t kMax = 200;
-    std::string out;
-    for (char c : text.substr(0, kMax)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-    if (text.size() > kMax) out += "...";
-    return out;
 }
 
 #ifdef NUMIVO_XDG_OPEN
@@ -183,15 +152,15 @@ bool DesktopOsServices::OpenURL(std::string_view url) {
 }
 
 std::uint32_t DesktopOsServices::OpenURLFollowed(std::string_view url) {
-    if (std::string why = WhyRefused(url); !why.empty()) {
-        LogWarning("refused to open the address \"" + Printable(url) + "\": " + why);
+    if (std::string why = WhyAddressRefused(url); !why.empty()) {
+        LogWarning("refused to open the address \"" + PrintableAddress(url) + "\": " + why);
         return 0;
     }
     CollectOpeners();
     Opening opening;
     opening.id = nextOpening_++;
     if (nextOpening_ == 0) nextOpening_ = 1;  // 0 stays "nothing handed over"
-    opening.address = Printable(url);
+    opening.address = PrintableAddress(url);
 #ifdef NUMIVO_XDG_OPEN
     const std::optional<std::string> opener = FindProgram("xdg-open");
     if (!opener) {
@@ -305,3 +274,5 @@ std::string DesktopOsServices::PersistentDataPath() const {
 }
 
 }  // namespace numivo
+
+#endif  // !__EMSCRIPTEN__
