@@ -38,6 +38,11 @@ set(NUMIVO_SANITIZE OFF CACHE BOOL "" FORCE)
 set(NUMIVO_ASSET_DIR "/numivo/assets" CACHE PATH "Folder of the game's pictures")
 set(NUMIVO_CONFIG_FILE "/numivo/config/numivo_config.json")
 add_compile_definitions(NUMIVO_WEB=1)
+# The game catches what its libraries throw on bad data (nlohmann-json's errors, a task that
+# cannot start): emscripten's default, exceptions thrown but never caught, would turn each into
+# an abort of the page. Its JavaScript-based catching needs no newer browser than WebAssembly does.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 
 # -O2 rather than CMake's -O3: as fast here, and smaller. CMake passes it to the link too, where
 # it sets the optimisation of the JavaScript and of wasm-opt.
