@@ -45,7 +45,8 @@
 #include "platform/render_sdl.h"
 #include "platform/render_svg_raster.h"
 
-// The page's script below names its arguments $0, $1, as EM_ASM has it.
+// The page's scripts below (EM_ASM) name their arguments $0, $1; they are JavaScript, not C++,
+// so clang-format is kept off them (it would write "!==" as "!= =").
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 
 namespace numivo {
@@ -94,10 +95,12 @@ Key KeyFromSdl(const SDL_Keysym& k) {
 // After every write the store commits: the page writes /data back to IndexedDB (coalescing the
 // calls that come while it writes). Nothing when the page has no such function.
 void PersistData() {
+    // clang-format off
     EM_ASM({
-        if (typeof Module != = "undefined" && typeof Module.numivoPersist == = "function")
+        if (typeof Module != "undefined" && typeof Module.numivoPersist == "function")
             Module.numivoPersist();
     });
+    // clang-format on
 }
 
 // window.numivoTimes.firstPicture / .titleShown, at the desktop's first_picture and title_shown.
@@ -107,12 +110,14 @@ void TellStartupMoment(const char* moment) {
                         : name == "title_shown" ? "titleShown"
                                                 : nullptr;
     if (!field) return;
+    // clang-format off
     EM_ASM(
         {
             var times = window.numivoTimes || (window.numivoTimes = {});
             times[UTF8ToString($0)] = performance.now();
         },
         field);
+    // clang-format on
     LogInfo(std::string("start-up ") + moment);
 }
 
@@ -185,13 +190,19 @@ public:
         ++frames_;
         if (now - fpsSince_ >= 1000.0) {
             const double fps = frames_ * 1000.0 / (now - fpsSince_);
+            // clang-format off
             EM_ASM({ window.numivoFps = $0; }, fps);
+            // clang-format on
             frames_ = 0;
             fpsSince_ = now;
         }
     }
 
-    std::string Dump() const { return app_->Dump().dump(); }
+    // The runner's dump; a text the game holds that is not UTF-8 (a hand-edited store) is written
+    // with replacement characters rather than stopping the page (a throw is not caught here).
+    std::string Dump() const {
+        return app_->Dump().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
 
     // Where the headless runner would tap for PATH (press PATH; "@launcher": shoot; "@cell:N":
     // tap-cell N), as JSON in the canvas's CSS pixels, or "null".

@@ -8,7 +8,8 @@
 
 #include <emscripten/emscripten.h>
 
-// The page's script below names its arguments $0, $1, as EM_ASM has it.
+// The page's scripts below (EM_ASM) name their arguments $0, $1; they are JavaScript, not C++,
+// so clang-format is kept off them (it would write "!==" as "!= =").
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 
 #include "platform/log.h"
@@ -20,13 +21,15 @@ namespace {
 // A short text of the browser's (navigator.userAgent, navigator.platform), or "" when it has none.
 std::string NavigatorText(int which) {
     char text[512] = {};
+    // clang-format off
     EM_ASM(
         {
-            var n = typeof navigator != = "undefined" ? navigator : {};
-            var value = ($0 == = 0 ? n.userAgent : n.platform) || "";
+            var n = typeof navigator != "undefined" ? navigator : {};
+            var value = ($0 == 0 ? n.userAgent : n.platform) || "";
             stringToUTF8(String(value), $1, $2);
         },
         which, text, static_cast<int>(sizeof text));
+    // clang-format on
     return text;
 }
 
@@ -49,6 +52,7 @@ bool WebOsServices::OpenURL(std::string_view url) {
     // A tab of its own, with no way back to the game's page. The browser's answer says nothing
     // useful (null for a blocked pop-up and, with "noopener", for an opened tab alike), so an
     // address given to it counts as handed over.
+    // clang-format off
     EM_ASM(
         {
             try {
@@ -58,6 +62,7 @@ bool WebOsServices::OpenURL(std::string_view url) {
             }
         },
         address.c_str());
+    // clang-format on
     return true;
 }
 
@@ -75,15 +80,17 @@ bool WebOsServices::SetClipboardText(std::string_view text) {
     const std::string copy(text);
     // The page's clipboard takes text only from a page that has the player's attention; the
     // answer comes later, so a refusal is reported by the browser, not here.
+    // clang-format off
     return EM_ASM_INT(
                {
-                   if (typeof navigator == = "undefined" || !navigator.clipboard ||
+                   if (typeof navigator == "undefined" || !navigator.clipboard ||
                                              !navigator.clipboard.writeText)
                        return 0;
                    navigator.clipboard.writeText(UTF8ToString($0)).catch(function(){});
                    return 1;
                },
                copy.c_str()) != 0;
+    // clang-format on
 }
 
 }  // namespace numivo
