@@ -182,7 +182,10 @@ function waitForFirstPicture() {
     requestAnimationFrame(waitForFirstPicture);
 }
 
+let begun = false;
 function start(useIndexedDb) {
+    if (begun) return;
+    begun = true;
     window.Module = {
         canvas,
         preRun: [() => mountData(useIndexedDb)],
@@ -237,10 +240,15 @@ if (!request) {
     withoutIndexedDb('not offered');
     return;
 }
+// The trial database is only opened to see that the browser allows it, then removed.
 request.onsuccess = () => {
     request.result.close();
+    try {
+        window.indexedDB.deleteDatabase('numivo-check');
+    } catch (e) {
+        // left for the next visit to reuse
+    }
     start(true);
 };
 request.onerror = () => withoutIndexedDb(request.error);
-request.onblocked = () => start(true);
 })();
