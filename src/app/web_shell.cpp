@@ -168,6 +168,13 @@ public:
         // The page's visibility is told here as it changes, not with the next frame: a hidden page
         // gets no animation frames, and the game is to save before the player leaves it.
         emscripten_set_visibilitychange_callback(this, 0, &WebShell::VisibilityChanged);
+        // The keys go to the canvas (the page keeps its own elsewhere): it takes them from the start.
+        // clang-format off
+        EM_ASM({
+            var canvas = document.getElementById("canvas");
+            if (canvas && canvas.focus) canvas.focus();
+        });
+        // clang-format on
         last_ = emscripten_get_now();
         fpsSince_ = last_;
         return true;

@@ -37,9 +37,11 @@ namespace fs = std::filesystem;
 // When the game ends, the writes still waiting get this long to land.
 constexpr int kLastTryMs = 300;
 
-// A write-ahead log keeps its index in memory shared between the programs on the file; the
-// browser's file system has none to give, so the web build's store keeps SQLite's rollback
-// journal (one tab is one game, and nothing else reads the file meanwhile). Said once a run.
+// A write-ahead log keeps its index in memory shared between the connections to the file; the
+// browser's file system has none to give (each mapping of a file there is a copy of its own), so
+// the web build's store keeps SQLite's rollback journal, and a file written by the desktop in WAL
+// is moved back to one when it opens (one tab is one game, and nothing else reads the file
+// meanwhile). Said once a run.
 #if defined(__EMSCRIPTEN__)
 constexpr bool kWriteAheadLog = false;
 #else
@@ -284,9 +286,12 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         sqlite3* db = impl->db;
         std::string error;
         // WAL before the table exists, so that the new file starts in WAL.
-        if (!kWriteAheadLog)
+        if (!kWriteAheadLog) {
             SayRollbackJournal();
-        else if (!SwitchToWal(db))
+            if (!SwitchToRollbackJournal(db))
+                LogWarning("the preference store " + path +
+                           " stays in its write-ahead log: it cannot be moved to a rollback journal");
+        } else if (!SwitchToWal(db))
             LogWarning("the preference store " + path +
                        " cannot use a write-ahead log; it keeps working with a rollback journal");
         const std::vector<PrefEntry> none;

@@ -147,15 +147,27 @@ Inspection Inspect(sqlite3* db) {
     return {Finding::Ours, {}, userVersion == 0};
 }
 
-bool SwitchToWal(sqlite3* db) {
+namespace {
+
+bool SwitchJournal(sqlite3* db, const char* pragma, const char* wanted) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartUpWaitMs);
     for (;;) {
         std::string mode;
-        int rc = QueryFirst(db, "PRAGMA journal_mode=WAL", nullptr, &mode);
-        if (rc == SQLITE_OK) return mode == "wal";
+        int rc = QueryFirst(db, pragma, nullptr, &mode);
+        if (rc == SQLITE_OK) return mode == wanted;
         if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= giveUp) return false;
         sqlite3_sleep(5);
     }
+}
+
+}  // namespace
+
+bool SwitchToWal(sqlite3* db) {
+    return SwitchJournal(db, "PRAGMA journal_mode=WAL", "wal");
+}
+
+bool SwitchToRollbackJournal(sqlite3* db) {
+    return SwitchJournal(db, "PRAGMA journal_mode=DELETE", "delete");
 }
 
 bool SetUpSchema(sqlite3* db, const std::vector<PrefEntry>& carried, std::string* error) {

@@ -47,6 +47,10 @@ Inspection Inspect(sqlite3* db);
 // SQLite answers one of them "busy" at once rather than let the two wait on each other: that one
 // asks again, within the start-up's time.
 bool SwitchToWal(sqlite3* db);
+// The other way, for a file system without memory shared between connections (the browser's): a
+// file that arrives in WAL (one the desktop wrote) is moved back into a rollback journal, its log
+// folded into it, asking again while busy as SwitchToWal does.
+bool SwitchToRollbackJournal(sqlite3* db);
 
 // Makes the table and the mark of a file found empty, or marks our table found without it. Two
 // games starting together both find a new file empty: the file is looked at again under the write
