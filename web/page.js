@@ -230,7 +230,12 @@ window.Module = {
     printErr: (text) => console.warn(text),
     setStatus,
     monitorRunDependencies,
-    onRuntimeInitialized: waitForFirstPicture,
+    // When the wasm is compiled, the files are in and the saved data loaded: main runs next.
+    // (window.numivoPageTimes is the page's own moment, beside the game's numivoTimes.)
+    onRuntimeInitialized: () => {
+        window.numivoPageTimes = {runtimeReady: performance.now()};
+        waitForFirstPicture();
+    },
     onAbort: (what) => fail(
         /fetch|download|404/i.test(String(what)) ?
             'A file of the game could not be downloaded. Check the connection, then reload the page.' :
