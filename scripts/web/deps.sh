@@ -4,7 +4,7 @@
 #   SDL2_image (its built-in SVG rasteriser, PNG through its built-in stb_image, PNG saving
 #   through its built-in miniz), FreeType (TrueType only, no zlib/bzip2/png/brotli/HarfBuzz),
 #   SDL2_ttf over it, the SQLite amalgamation (no threads, no extension loading) and mbedtls's
-#   libmbedcrypto (the stored-text cipher: AES-CBC and base64).
+#   libmbedcrypto (the stored-text cipher's AES-CBC; the linker keeps only what the game calls).
 # The sources are fetched with `apt-get source` into build/web/src/ (needs a deb-src line:
 # scripts/setup.sh --web adds one); the result goes to build/web/deps/ (include/, lib/) with a
 # stamp naming each package's Debian version and the flags. When the stamp matches, nothing is done.
@@ -53,7 +53,8 @@ source_version() {
 declare -A VERSION
 EMSCRIPTEN_ROOT="$(em-config EMSCRIPTEN_ROOT)"
 stamp_text="flags: $CFLAGS_ALL"$'\n'"emscripten: $(cat "$EMSCRIPTEN_ROOT/emscripten-version.txt") in $EMSCRIPTEN_ROOT"$'\n'
-stamp_text+="recipe: $(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)"$'\n'
+# The recipe is this script without its comments: a reworded comment rebuilds nothing.
+stamp_text+="recipe: $(grep -v '^[[:space:]]*#' "${BASH_SOURCE[0]}" | sha256sum | cut -c1-16)"$'\n'
 for p in "${SOURCES[@]}"; do
   current="$p (looking up its source version)"
   VERSION[$p]="$(source_version "$p")"
