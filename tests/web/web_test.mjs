@@ -207,7 +207,8 @@ async function main() {
     await page.screenshot({ path: shot('04-first-game-aiming.png') });
     await page.mouse.up();
     const before = await waitFor(page, 'the first shot lands and the game is saved', (d) => d.state === 'SHOOT');
-    say(`a first game: ${figures.playFps} frames a second while aiming; shot, score ${before.score}`);
+    say(`a first game: ${figures.playFps.toFixed(1)} frames a second while aiming; shot, the board ${JSON.stringify(cellsOf(before))}, ` +
+        `the launcher ${before.launcher.current} then ${before.launcher.next}, score ${before.score}`);
 
     // The tab closed the moment the shot was saved: nothing written may be lost.
     await page.close({ runBeforeUnload: false });
@@ -222,14 +223,18 @@ async function main() {
 
     // Play: the game as the closed tab left it (after the title's advertisement, if one comes).
     await click(page, 'TitleUI/Play');
-    const after = await waitFor(page, 'the saved game back', async (d) => {
-      if (d.active.includes('AdUI')) {
-        const close = await locate(page, 'AdUI/Close');
-        if (close) await click(page, 'AdUI/Close');
+    // The test advertisement is an overlay of its own, over whatever screen is open.
+    let closedAd = false;
+    const after = await waitFor(page, 'the saved game back, waiting under its tap to continue', async (d) => {
+      if (await locate(page, 'AdUI/Close')) {
+        await click(page, 'AdUI/Close');
+        closedAd = true;
         return false;
       }
-      return d.state === 'PAUSE' && d.previousState === 'SHOOT';
+      return d.state === 'PAUSE' && d.previousState === 'SHOOT' && d.active.includes('ContinueUI');
     });
+    if (closedAd) say('the title\'s advertisement came and was closed');
+    await new Promise((r) => setTimeout(r, 500));  // the advertisement's exit plays out
     await page.screenshot({ path: shot('06-next-visit-saved-board.png') });
     check(JSON.stringify(after.cells) === JSON.stringify(before.cells),
           `the board came back as it was saved:\n  before ${JSON.stringify(cellsOf(before))}\n  after  ${JSON.stringify(cellsOf(after))}`);
