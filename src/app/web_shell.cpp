@@ -28,6 +28,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/game_sounds.h"
 #include "app/scene.h"
 #include "app/script_runner.h"
 #include "app/startup_moments.h"
@@ -189,6 +190,10 @@ public:
         UpdateView();
         app_->Step(static_cast<float>(dt > 0 ? dt : kFrameSeconds));
         startup_.FramePresented();
+        // Without a thread the sound clips are made where the first sound wants them, which is the
+        // title's entrance: a stall of a good tenth of a second just as it plays. Made in the
+        // frame after the first picture instead, they cost the intro's first moment, not the title.
+        if (++framesShown_ == 2) TheGameSounds();
         if (app_->engine().quitRequested() && !quitSaid_) {
             // A page is closed by the player, not by the game: it stays on its last picture.
             quitSaid_ = true;
@@ -371,6 +376,7 @@ private:
     double last_ = 0;
     double fpsSince_ = 0;
     int frames_ = 0;
+    int framesShown_ = 0;
 };
 
 // The page's one game, for the whole life of the page: the main loop never returns to main, so it
