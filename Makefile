@@ -100,13 +100,13 @@ fuzz:
 	  grep -E '^Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' build/fuzz/$$t.log; \
 	done
 
-# The browser game into build/web/out/ (index.html, page.js, page.css, numivo.js, .wasm, .data):
-# emscripten and the rest from Debian, the libraries built from Debian's sources into
-# build/web/deps/ (once: a stamp names their versions), then the game. `make web-serve` serves
-# it on http://127.0.0.1:$(WEB_PORT)/.
+# The browser game into build/web/out/ (index.html, page.js, page.css, icon.svg, numivo.js,
+# numivo.wasm, numivo.data): emscripten and the rest from Debian, the libraries built from Debian's
+# sources into build/web/deps/ (once: a stamp names their versions), then the game.
+# `make web-serve` serves it on http://127.0.0.1:$(WEB_PORT)/.
 WEB_PORT ?= 8080
 WEB_JOBS ?= $(shell n=$(JOBS); [ $$n -gt 8 ] && n=8; echo $$n)
-WEB_DEPS := $(CURDIR)/build/web/deps
+WEB_DEPS ?= $(CURDIR)/build/web/deps
 # Emscripten's JavaScript optimiser finds its modules (acorn) in Debian's node folder.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 web:

@@ -1,6 +1,6 @@
 # The layers of the game, checked on every build: a folder of src/ may include only the folders
-# below it, and only the engine layer (with the desktop and web shells in app/, and the stored-text
-# cipher in data/) may include the libraries it wraps. Run as
+# below it, and only the engine layer (with the desktop and web shells in app/) may include the
+# libraries it wraps. Run as
 #   cmake -DSOURCE_DIR=<project> -DSTAMP=<file> -P check_layers.cmake
 # It names every include that breaks the order and fails; otherwise it touches STAMP.
 
@@ -18,7 +18,7 @@ set(layers platform data core feedback launcher ui services app)
 # The libraries behind the engine layer's wall, and who may include them (the two shells drive
 # the window and the page's main loop themselves).
 set(walled_libraries "SDL" "SDL2/" "AL/" "sqlite3" "openssl/" "mbedtls/" "emscripten" "X11/" "alsa/" "fontconfig/")
-set(wall_exceptions "src/app/desktop_shell.cpp" "src/app/web_shell.cpp" "src/data/enc_dec.cpp")
+set(wall_exceptions "src/app/desktop_shell.cpp" "src/app/web_shell.cpp")
 
 set(faults "")
 foreach(layer IN LISTS layers)

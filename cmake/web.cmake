@@ -38,6 +38,11 @@ set(NUMIVO_SANITIZE OFF CACHE BOOL "" FORCE)
 set(NUMIVO_ASSET_DIR "/numivo/assets" CACHE PATH "Folder of the game's pictures")
 set(NUMIVO_CONFIG_FILE "/numivo/config/numivo_config.json")
 add_compile_definitions(NUMIVO_WEB=1)
+# The game catches what its libraries throw on bad data (nlohmann-json's errors, a task that
+# cannot start): emscripten's default, exceptions thrown but never caught, would turn each into
+# an abort of the page. Its JavaScript-based catching needs no newer browser than WebAssembly does.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 
 # -O2 rather than CMake's -O3: as fast here, and smaller. CMake passes it to the link too, where
 # it sets the optimisation of the JavaScript and of wasm-opt.
@@ -108,10 +113,12 @@ function(numivo_web_program target)
     ${assets} "${NUMIVO_ROOT}/config/numivo_config.json" ${NUMIVO_WEB_FONTS})
 endfunction()
 
-# The page around the program (web/): copied beside it on every build.
+# The page around the program (web/), and the game's icon as the page's: copied beside it on
+# every build.
 set(NUMIVO_WEB_PAGE_FILES "${NUMIVO_ROOT}/web/index.html" "${NUMIVO_ROOT}/web/page.js" "${NUMIVO_ROOT}/web/page.css")
 add_custom_target(numivo_web_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory "${NUMIVO_WEB_OUT}"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${NUMIVO_WEB_PAGE_FILES} "${NUMIVO_WEB_OUT}/"
-  DEPENDS ${NUMIVO_WEB_PAGE_FILES}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${NUMIVO_ROOT}/packaging/numivo.svg" "${NUMIVO_WEB_OUT}/icon.svg"
+  DEPENDS ${NUMIVO_WEB_PAGE_FILES} "${NUMIVO_ROOT}/packaging/numivo.svg"
   COMMENT "Copying the page to ${NUMIVO_WEB_OUT}")

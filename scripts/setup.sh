@@ -25,7 +25,7 @@ fi
 WEB=0
 if [ "${1:-}" = "--web" ]; then
   WEB=1
-  PACKAGES=(cmake make g++ gzip python3 dpkg-dev tcl emscripten nodejs npm chromium
+  PACKAGES=(cmake make g++ gzip dpkg-dev tcl emscripten nodejs npm chromium
             nlohmann-json3-dev fonts-comfortaa fonts-dejavu-core)
 fi
 

@@ -128,24 +128,64 @@ document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') persist();
 });
 
-function mountData(useIndexedDb) {
+// IndexedDB keeps the player's progress. Without it (private windows of some browsers, storage
+// switched off) the game still runs, with a warning that nothing will be kept. The check runs
+// while the game downloads; main waits for it and for the saved files (a run dependency).
+const indexedDbAllowed = new Promise((resolve) => {
+    function without(reason) {
+        console.warn('numivo: no IndexedDB:', reason);
+        showNotice(
+            'This browser does not let the page keep data (IndexedDB is unavailable): ' +
+            'you can play, but your progress will not be kept.');
+        resolve(false);
+    }
+    let request;
+    try {
+        request = window.indexedDB && window.indexedDB.open('numivo-check');
+    } catch (e) {
+        without(e);
+        return;
+    }
+    if (!request) {
+        without('not offered');
+        return;
+    }
+    // The trial database is only opened to see that the browser allows it, then removed.
+    request.onsuccess = () => {
+        request.result.close();
+        try {
+            window.indexedDB.deleteDatabase('numivo-check');
+        } catch (e) {
+            // left for the next visit to reuse
+        }
+        resolve(true);
+    };
+    request.onerror = () => without(request.error);
+});
+
+function mountData() {
     const FS = Module.FS;
     try {
         FS.mkdir(DATA_DIR);
     } catch (e) {
         // already there
     }
-    if (!useIndexedDb) return;
-    FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
     Module.addRunDependency('numivo-data');
-    FS.syncfs(true, (error) => {
-        if (error) {
-            console.error('numivo: could not read the saved data:', error);
-            showNotice('Your saved progress could not be read; this game will not be kept.');
-        } else {
-            dataMounted = true;
+    indexedDbAllowed.then((allowed) => {
+        if (!allowed) {
+            Module.removeRunDependency('numivo-data');
+            return;
         }
-        Module.removeRunDependency('numivo-data');
+        FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
+        FS.syncfs(true, (error) => {
+            if (error) {
+                console.error('numivo: could not read the saved data:', error);
+                showNotice('Your saved progress could not be read; this game will not be kept.');
+            } else {
+                dataMounted = true;
+            }
+            Module.removeRunDependency('numivo-data');
+        });
     });
 }
 
@@ -182,28 +222,37 @@ function waitForFirstPicture() {
     requestAnimationFrame(waitForFirstPicture);
 }
 
-function start(useIndexedDb) {
-    window.Module = {
-        canvas,
-        preRun: [() => mountData(useIndexedDb)],
-        print: (text) => console.log(text),
-        printErr: (text) => console.warn(text),
-        setStatus,
-        monitorRunDependencies,
-        onRuntimeInitialized: waitForFirstPicture,
-        onAbort: (what) => fail(
+// numivo.js (loaded by index.html after this file, deferred) reads this object.
+window.Module = {
+    canvas,
+    preRun: [mountData],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    setStatus,
+    monitorRunDependencies,
+    // When the wasm is compiled, the files are in and the saved data loaded: main runs next.
+    // (window.numivoPageTimes is the page's own moment, beside the game's numivoTimes.)
+    onRuntimeInitialized: () => {
+        window.numivoPageTimes = {runtimeReady: performance.now()};
+        waitForFirstPicture();
+    },
+    onAbort: (what) => fail(
+        /fetch|download|404/i.test(String(what)) ?
+            'A file of the game could not be downloaded. Check the connection, then reload the page.' :
             'The game stopped with an error (' + (what || 'abort') +
-            '). Reload the page to play again; your saved progress is kept.'),
-        numivoPersist: persist,
-    };
-    const script = document.createElement('script');
-    script.src = 'numivo.js';
-    script.async = true;
-    script.onerror = () =>
-        fail('The game could not be loaded (numivo.js is missing). Reload the page to try again.');
-    document.body.appendChild(script);
-}
+                '). Reload the page to play again; your saved progress is kept.'),
+    numivoPersist: persist,
+};
 
+// A script of the page that cannot be loaded (its error reaches the window only while capturing).
+window.addEventListener('error', (event) => {
+    const target = event.target;
+    if (target && target !== window && target.tagName === 'SCRIPT') {
+        fail(
+            'The game could not be loaded (' + target.getAttribute('src') +
+            ' is missing). Reload the page to try again.');
+    }
+}, true);
 window.addEventListener('error', (event) => {
     if (!started) fail('The game could not start: ' + (event.message || 'unknown error') + '.');
 });
@@ -212,33 +261,5 @@ window.addEventListener('error', (event) => {
 if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     fail(
         'This browser cannot run Numivo: it needs WebAssembly. Try a current Chrome, Firefox, Safari or Edge.');
-    return;
 }
-
-// IndexedDB keeps the player's progress. Without it (private windows of some browsers, storage
-// switched off) the game still runs, with a warning that nothing will be kept.
-function withoutIndexedDb(reason) {
-    console.warn('numivo: no IndexedDB:', reason);
-    showNotice(
-        'This browser does not let the page keep data (IndexedDB is unavailable): ' +
-        'you can play, but your progress will not be kept.');
-    start(false);
-}
-let request;
-try {
-    request = window.indexedDB && window.indexedDB.open('numivo-check');
-} catch (e) {
-    withoutIndexedDb(e);
-    return;
-}
-if (!request) {
-    withoutIndexedDb('not offered');
-    return;
-}
-request.onsuccess = () => {
-    request.result.close();
-    start(true);
-};
-request.onerror = () => withoutIndexedDb(request.error);
-request.onblocked = () => start(true);
 })();

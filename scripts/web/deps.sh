@@ -4,7 +4,7 @@
 #   SDL2_image (its built-in SVG rasteriser, PNG through its built-in stb_image, PNG saving
 #   through its built-in miniz), FreeType (TrueType only, no zlib/bzip2/png/brotli/HarfBuzz),
 #   SDL2_ttf over it, the SQLite amalgamation (no threads, no extension loading) and mbedtls's
-#   libmbedcrypto (the stored-text cipher: AES-CBC and base64).
+#   libmbedcrypto (the stored-text cipher's AES-CBC; the linker keeps only what the game calls).
 # The sources are fetched with `apt-get source` into build/web/src/ (needs a deb-src line:
 # scripts/setup.sh --web adds one); the result goes to build/web/deps/ (include/, lib/) with a
 # stamp naming each package's Debian version and the flags. When the stamp matches, nothing is done.
@@ -30,7 +30,8 @@ CFLAGS_ALL="$OPT -DNDEBUG"
 SOURCES=(libsdl2 libsdl2-image freetype libsdl2-ttf sqlite3 mbedtls)
 
 current=""
-trap 'status=$?; if [ $status -ne 0 ]; then echo "deps: FAILED building ${current:-the web libraries} (exit $status); see the output above" >&2; fi' EXIT
+sdl2_job=""
+trap 'status=$?; [ -n "$sdl2_job" ] && kill "$sdl2_job" 2>/dev/null; if [ $status -ne 0 ]; then echo "deps: FAILED building ${current:-the web libraries} (exit $status); see the output above" >&2; fi' EXIT
 
 say() { echo "deps: $*"; }
 
@@ -52,7 +53,8 @@ source_version() {
 declare -A VERSION
 EMSCRIPTEN_ROOT="$(em-config EMSCRIPTEN_ROOT)"
 stamp_text="flags: $CFLAGS_ALL"$'\n'"emscripten: $(cat "$EMSCRIPTEN_ROOT/emscripten-version.txt") in $EMSCRIPTEN_ROOT"$'\n'
-stamp_text+="recipe: $(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)"$'\n'
+# The recipe is this script without its comments: a reworded comment rebuilds nothing.
+stamp_text+="recipe: $(grep -v '^[[:space:]]*#' "${BASH_SOURCE[0]}" | sha256sum | cut -c1-16)"$'\n'
 for p in "${SOURCES[@]}"; do
   current="$p (looking up its source version)"
   VERSION[$p]="$(source_version "$p")"
@@ -111,44 +113,46 @@ compile_library() {
 }
 
 # ---- SDL2 --------------------------------------------------------------------------------------
-current="SDL2 (libsdl2 ${VERSION[libsdl2]})"
-fetch libsdl2
-say "$current at ${SECONDS} s"
-emcmake cmake -S "$(source_dir libsdl2)" -B "$WORK/sdl2" -Wno-dev \
-  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=$CFLAGS_ALL" -DCMAKE_INSTALL_PREFIX="$DEPS" \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON \
-  -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_LOADSO=OFF -DSDL_ATOMIC=OFF -DSDL_CPUINFO=OFF \
-  -DSDL_HIDAPI=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=ON -DSDL_DUMMYVIDEO=ON >"$WORK/sdl2.configure.log" 2>&1 \
-  || { tail -n 40 "$WORK/sdl2.configure.log"; exit 1; }
-cmake --build "$WORK/sdl2" -j "$JOBS" >"$WORK/sdl2.build.log" 2>&1 || { tail -n 40 "$WORK/sdl2.build.log"; exit 1; }
-cmake --install "$WORK/sdl2" >/dev/null
-# Its CMake and pkg-config files name this build folder; the game's build names the files itself.
-rm -rf "$DEPS/lib/cmake" "$DEPS/lib/pkgconfig" "$DEPS/bin" "$DEPS/share"
-grep -q '#define SDL_VIDEO_DRIVER_EMSCRIPTEN 1' "$DEPS/include/SDL2/SDL_config.h" \
-  || { echo "deps: SDL2 was configured without its emscripten video back end" >&2; exit 1; }
+build_sdl2() {
+  current="SDL2 (libsdl2 ${VERSION[libsdl2]})"
+  say "$current at ${SECONDS} s"
+  emcmake cmake -S "$(source_dir libsdl2)" -B "$WORK/sdl2" -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=$CFLAGS_ALL" -DCMAKE_INSTALL_PREFIX="$DEPS" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON \
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_LOADSO=OFF -DSDL_ATOMIC=OFF -DSDL_CPUINFO=OFF \
+    -DSDL_HIDAPI=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=ON -DSDL_DUMMYVIDEO=ON >"$WORK/sdl2.configure.log" 2>&1 \
+    || { tail -n 40 "$WORK/sdl2.configure.log"; exit 1; }
+  cmake --build "$WORK/sdl2" -j "$JOBS" >"$WORK/sdl2.build.log" 2>&1 || { tail -n 40 "$WORK/sdl2.build.log"; exit 1; }
+  cmake --install "$WORK/sdl2" >/dev/null
+  # Its CMake and pkg-config files name this build folder; the game's build names the files itself.
+  rm -rf "$DEPS/lib/cmake" "$DEPS/lib/pkgconfig" "$DEPS/bin" "$DEPS/share"
+  grep -q '#define SDL_VIDEO_DRIVER_EMSCRIPTEN 1' "$DEPS/include/SDL2/SDL_config.h" \
+    || { echo "deps: SDL2 was configured without its emscripten video back end" >&2; exit 1; }
+}
 
 # ---- SDL2_image: SVG (nanosvg), PNG (stb_image) and PNG saving (miniz), all built in ------------
-current="SDL2_image (libsdl2-image ${VERSION[libsdl2-image]})"
-fetch libsdl2-image
-say "$current at ${SECONDS} s"
-image="$(source_dir libsdl2-image)"
-# Every IMG_*.c: IMG.c names the loaders of all formats, each file stubs out the ones not chosen.
-image_files=()
-for f in "$image"/IMG*.c; do
-  case "$(basename "$f")" in IMG_WIC.c) ;; *) image_files+=("$f") ;; esac
-done
-compile_library SDL2_image -I"$DEPS/include/SDL2" -DLOAD_SVG -DLOAD_PNG -DUSE_STBIMAGE \
-  -DSDL_IMAGE_SAVE_PNG=1 -- "${image_files[@]}"
-cp "$image/SDL_image.h" "$DEPS/include/SDL2/"
+build_image() {
+  current="SDL2_image (libsdl2-image ${VERSION[libsdl2-image]})"
+  say "$current at ${SECONDS} s"
+  image="$(source_dir libsdl2-image)"
+  # Every IMG_*.c: IMG.c names the loaders of all formats, each file stubs out the ones not chosen.
+  image_files=()
+  for f in "$image"/IMG*.c; do
+    case "$(basename "$f")" in IMG_WIC.c) ;; *) image_files+=("$f") ;; esac
+  done
+  compile_library SDL2_image -I"$DEPS/include/SDL2" -DLOAD_SVG -DLOAD_PNG -DUSE_STBIMAGE \
+    -DSDL_IMAGE_SAVE_PNG=1 -- "${image_files[@]}"
+  cp "$image/SDL_image.h" "$DEPS/include/SDL2/"
+}
 
 # ---- FreeType: the TrueType driver, its tables, the anti-aliased renderer, the auto-hinter -----
-current="FreeType (freetype ${VERSION[freetype]})"
-fetch freetype
-say "$current at ${SECONDS} s"
-ft="$(source_dir freetype)"
-ftconf="$WORK/freetype-config"
-mkdir -p "$ftconf"
-cat >"$ftconf/numivo_ftmodule.h" <<'EOF'
+build_freetype() {
+  current="FreeType (freetype ${VERSION[freetype]})"
+  say "$current at ${SECONDS} s"
+  ft="$(source_dir freetype)"
+  ftconf="$WORK/freetype-config"
+  mkdir -p "$ftconf"
+  cat >"$ftconf/numivo_ftmodule.h" <<'EOF'
 /* The font modules of the browser game: its fonts are TrueType files. */
 FT_USE_MODULE( FT_Module_Class, autofit_module_class )
 FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
@@ -156,53 +160,74 @@ FT_USE_MODULE( FT_Module_Class, psnames_module_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 EOF
-# Debian's options, without the built-in zlib (for compressed PCF fonts only).
-sed 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
-  "$ft/include/freetype/config/ftoption.h" >"$ftconf/numivo_ftoption.h"
-ft_files=(
-  "$ft"/src/base/{ftsystem,ftinit,ftdebug,ftbase,ftbbox,ftbitmap,ftglyph,ftstroke,ftsynth,ftmm}.c
-  "$ft"/src/{truetype/truetype,sfnt/sfnt,smooth/smooth,autofit/autofit,psnames/psnames}.c
-)
-compile_library freetype -DFT2_BUILD_LIBRARY -I"$ftconf" -I"$ft/include" \
-  '-DFT_CONFIG_MODULES_H=<numivo_ftmodule.h>' '-DFT_CONFIG_OPTIONS_H=<numivo_ftoption.h>' -- "${ft_files[@]}"
-mkdir -p "$DEPS/include/freetype2"
-cp -r "$ft/include/freetype" "$ft/include/ft2build.h" "$DEPS/include/freetype2/"
-cp "$ftconf"/numivo_ft*.h "$DEPS/include/freetype2/"
+  # Debian's options, without the built-in zlib (for compressed PCF fonts only).
+  sed 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
+    "$ft/include/freetype/config/ftoption.h" >"$ftconf/numivo_ftoption.h"
+  ft_files=(
+    "$ft"/src/base/{ftsystem,ftinit,ftdebug,ftbase,ftbbox,ftbitmap,ftglyph,ftstroke,ftsynth,ftmm}.c
+    "$ft"/src/{truetype/truetype,sfnt/sfnt,smooth/smooth,autofit/autofit,psnames/psnames}.c
+  )
+  compile_library freetype -DFT2_BUILD_LIBRARY -I"$ftconf" -I"$ft/include" \
+    '-DFT_CONFIG_MODULES_H=<numivo_ftmodule.h>' '-DFT_CONFIG_OPTIONS_H=<numivo_ftoption.h>' -- "${ft_files[@]}"
+  mkdir -p "$DEPS/include/freetype2"
+  cp -r "$ft/include/freetype" "$ft/include/ft2build.h" "$DEPS/include/freetype2/"
+  cp "$ftconf"/numivo_ft*.h "$DEPS/include/freetype2/"
+}
 
 # ---- SDL2_ttf over FreeType, without HarfBuzz ---------------------------------------------------
-current="SDL2_ttf (libsdl2-ttf ${VERSION[libsdl2-ttf]})"
-fetch libsdl2-ttf
-say "$current at ${SECONDS} s"
-ttf="$(source_dir libsdl2-ttf)"
-compile_library SDL2_ttf -I"$DEPS/include/SDL2" -I"$DEPS/include/freetype2" -DTTF_USE_HARFBUZZ=0 \
-  '-DFT_CONFIG_MODULES_H=<numivo_ftmodule.h>' '-DFT_CONFIG_OPTIONS_H=<numivo_ftoption.h>' -- "$ttf/SDL_ttf.c"
-cp "$ttf/SDL_ttf.h" "$DEPS/include/SDL2/"
+build_ttf() {
+  current="SDL2_ttf (libsdl2-ttf ${VERSION[libsdl2-ttf]})"
+  say "$current at ${SECONDS} s"
+  ttf="$(source_dir libsdl2-ttf)"
+  compile_library SDL2_ttf -I"$DEPS/include/SDL2" -I"$DEPS/include/freetype2" -DTTF_USE_HARFBUZZ=0 \
+    '-DFT_CONFIG_MODULES_H=<numivo_ftmodule.h>' '-DFT_CONFIG_OPTIONS_H=<numivo_ftoption.h>' -- "$ttf/SDL_ttf.c"
+  cp "$ttf/SDL_ttf.h" "$DEPS/include/SDL2/"
+}
 
 # ---- SQLite: Debian's tree makes the amalgamation (with the host compiler), emcc compiles it ---
-current="SQLite (sqlite3 ${VERSION[sqlite3]})"
-fetch sqlite3
-say "$current at ${SECONDS} s"
-mkdir -p "$WORK/sqlite3"
-(cd "$WORK/sqlite3" && "$(source_dir sqlite3)/configure" --disable-tcl --disable-readline >configure.log 2>&1 \
-  && make -j "$JOBS" sqlite3.c >make.log 2>&1) \
-  || { tail -n 30 "$WORK/sqlite3/configure.log" "$WORK/sqlite3/make.log" 2>/dev/null; exit 1; }
-compile_library sqlite3 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
-  -DSQLITE_OMIT_DEPRECATED -- "$WORK/sqlite3/sqlite3.c"
-cp "$WORK/sqlite3/sqlite3.h" "$WORK/sqlite3/sqlite3ext.h" "$DEPS/include/"
+build_sqlite() {
+  current="SQLite (sqlite3 ${VERSION[sqlite3]})"
+  say "$current at ${SECONDS} s"
+  mkdir -p "$WORK/sqlite3"
+  (cd "$WORK/sqlite3" && "$(source_dir sqlite3)/configure" --disable-tcl --disable-readline >configure.log 2>&1 \
+    && make -j "$JOBS" sqlite3.c >make.log 2>&1) \
+    || { tail -n 30 "$WORK/sqlite3/configure.log" "$WORK/sqlite3/make.log" 2>/dev/null; exit 1; }
+  compile_library sqlite3 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    -DSQLITE_OMIT_DEPRECATED -- "$WORK/sqlite3/sqlite3.c"
+  cp "$WORK/sqlite3/sqlite3.h" "$WORK/sqlite3/sqlite3ext.h" "$DEPS/include/"
+}
 
 # ---- mbedtls: libmbedcrypto only (the linker keeps only the parts the game calls) --------------
-current="mbedtls (mbedtls ${VERSION[mbedtls]})"
-fetch mbedtls
-say "$current at ${SECONDS} s"
-emcmake cmake -S "$(source_dir mbedtls)" -B "$WORK/mbedtls" -Wno-dev \
-  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=$CFLAGS_ALL" \
-  -DENABLE_PROGRAMS=OFF -DENABLE_TESTING=OFF -DUSE_SHARED_MBEDTLS_LIBRARY=OFF \
-  -DUSE_STATIC_MBEDTLS_LIBRARY=ON -DMBEDTLS_FATAL_WARNINGS=OFF >"$WORK/mbedtls.configure.log" 2>&1 \
-  || { tail -n 40 "$WORK/mbedtls.configure.log"; exit 1; }
-cmake --build "$WORK/mbedtls" -j "$JOBS" --target mbedcrypto >"$WORK/mbedtls.build.log" 2>&1 \
-  || { tail -n 40 "$WORK/mbedtls.build.log"; exit 1; }
-cp "$WORK/mbedtls/library/libmbedcrypto.a" "$DEPS/lib/"
-cp -r "$(source_dir mbedtls)/include/mbedtls" "$(source_dir mbedtls)/include/psa" "$DEPS/include/"
+build_mbedtls() {
+  current="mbedtls (mbedtls ${VERSION[mbedtls]})"
+  say "$current at ${SECONDS} s"
+  emcmake cmake -S "$(source_dir mbedtls)" -B "$WORK/mbedtls" -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=$CFLAGS_ALL" \
+    -DENABLE_PROGRAMS=OFF -DENABLE_TESTING=OFF -DUSE_SHARED_MBEDTLS_LIBRARY=OFF \
+    -DUSE_STATIC_MBEDTLS_LIBRARY=ON -DMBEDTLS_FATAL_WARNINGS=OFF >"$WORK/mbedtls.configure.log" 2>&1 \
+    || { tail -n 40 "$WORK/mbedtls.configure.log"; exit 1; }
+  cmake --build "$WORK/mbedtls" -j "$JOBS" --target mbedcrypto >"$WORK/mbedtls.build.log" 2>&1 \
+    || { tail -n 40 "$WORK/mbedtls.build.log"; exit 1; }
+  cp "$WORK/mbedtls/library/libmbedcrypto.a" "$DEPS/lib/"
+  cp -r "$(source_dir mbedtls)/include/mbedtls" "$(source_dir mbedtls)/include/psa" "$DEPS/include/"
+}
+
+# ---- fetch everything, then build: SDL2's configure (some hundred checks, a few minutes, on one
+# core) runs beside the libraries that do not need it; SDL2_image and SDL2_ttf wait for it.
+for p in "${SOURCES[@]}"; do
+  current="$p (apt-get source)"
+  fetch "$p"
+done
+build_sdl2 &
+sdl2_job=$!
+build_freetype
+build_sqlite
+build_mbedtls
+current="SDL2 (libsdl2 ${VERSION[libsdl2]})"
+wait "$sdl2_job"
+sdl2_job=""
+build_image
+build_ttf
 
 current=""
 # Only what this script writes is replaced: the cache may be a folder the caller named.

@@ -7,7 +7,7 @@ dir="${1:-build/web/out}"
 total=0
 total_gz=0
 printf '%-14s %10s %10s\n' file bytes gzip
-for f in numivo.wasm numivo.data numivo.js index.html page.js page.css; do
+for f in numivo.wasm numivo.data numivo.js index.html page.js page.css icon.svg; do
   [ -f "$dir/$f" ] || { echo "sizes: $dir/$f is missing" >&2; exit 1; }
   bytes=$(stat -c %s "$dir/$f")
   gz=$(gzip -9 -c "$dir/$f" | wc -c)
