@@ -12,8 +12,9 @@
 //
 // For the page's tests and figures: numivo_dump() (the headless runner's dump), numivo_locate(PATH)
 // (where the runner's press would tap, in the canvas's CSS pixels), window.numivoTimes
-// (firstPicture, titleShown: performance.now() at the moments the desktop's --log-startup tells)
-// and window.numivoFps (frames in the last second).
+// (firstPicture, titleShown: performance.now() at the moments the desktop's --log-startup tells),
+// window.numivoFps (frames in the last second) and window.numivoStepMs (the mean and longest time
+// the game's own frame took in it, drawing included).
 #include "app/web_shell.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -28,6 +29,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/game_sounds.h"
 #include "app/scene.h"
 #include "app/script_runner.h"
 #include "app/startup_moments.h"
@@ -187,8 +189,16 @@ public:
         PollEvents();
         if (paused_) return;
         UpdateView();
+        const double stepStart = emscripten_get_now();
         app_->Step(static_cast<float>(dt > 0 ? dt : kFrameSeconds));
+        const double stepMs = emscripten_get_now() - stepStart;
+        stepSum_ += stepMs;
+        stepMax_ = std::max(stepMax_, stepMs);
         startup_.FramePresented();
+        // Without a thread the sound clips are made where the first sound wants them, which is the
+        // title's entrance: a stall of a good tenth of a second just as it plays. Made in the
+        // frame after the first picture instead, they cost the intro's first moment, not the title.
+        if (++framesShown_ == 2) TheGameSounds();
         if (app_->engine().quitRequested() && !quitSaid_) {
             // A page is closed by the player, not by the game: it stays on its last picture.
             quitSaid_ = true;
@@ -197,9 +207,15 @@ public:
         ++frames_;
         if (now - fpsSince_ >= 1000.0) {
             const double fps = frames_ * 1000.0 / (now - fpsSince_);
+            // The frames' own cost beside their rate: a rate below 60 with short steps is the
+            // browser's (compositing, the GPU), not the game's.
             // clang-format off
-            EM_ASM({ window.numivoFps = $0; }, fps);
+            EM_ASM({
+                window.numivoFps = $0;
+                window.numivoStepMs = ({mean: $1, max: $2});  // brackets: the macro splits at bare commas
+            }, fps, stepSum_ / frames_, stepMax_);
             // clang-format on
+            stepSum_ = stepMax_ = 0;
             frames_ = 0;
             fpsSince_ = now;
         }
@@ -371,6 +387,8 @@ private:
     double last_ = 0;
     double fpsSince_ = 0;
     int frames_ = 0;
+    double stepSum_ = 0, stepMax_ = 0;  // the game's own time in this second's frames, ms
+    int framesShown_ = 0;
 };
 
 // The page's one game, for the whole life of the page: the main loop never returns to main, so it
