@@ -106,9 +106,69 @@ let dataMounted = false;
 let syncing = false;
 let syncAgain = false;
 
-// Writes /data to IndexedDB; a call while a write runs makes one more write after it.
+// What the game has just written reaches IndexedDB in a transaction begun at once, in the same
+// turn of the page as the write: a tab closed right after it still commits what was queued. FS.syncfs
+// alone would first read back what IndexedDB holds and only then start writing, which a closed tab
+// never reaches. The records are the ones FS.syncfs itself keeps (path, time, mode, contents), so
+// its own pass afterwards finds these files unchanged and sees to the rest (removals, folders).
+const written = new Map();  // path -> modification time of what was last put into IndexedDB
+// The store is put every time: two of its writes within one millisecond share a modification time.
+const STORE_FILE = DATA_DIR + '/prefs.db';
+
+function changedFiles(FS, folder, out) {
+    for (const name of FS.readdir(folder)) {
+        if (name === '.' || name === '..') continue;
+        const path = folder + '/' + name;
+        const stat = FS.stat(path);
+        if (FS.isDir(stat.mode)) {
+            changedFiles(FS, path, out);
+        } else if (FS.isFile(stat.mode) && (path === STORE_FILE || written.get(path) !== stat.mtime.getTime())) {
+            out.push([path, stat.mtime.getTime()]);
+        }
+    }
+    return out;
+}
+
+function writeChangedNow() {
+    const FS = Module.FS;
+    const IDBFS = FS.filesystems.IDBFS;
+    const db = IDBFS && IDBFS.dbs && IDBFS.dbs[DATA_DIR];
+    if (!db) return false;
+    let files;
+    try {
+        files = changedFiles(FS, DATA_DIR, []);
+    } catch (error) {
+        console.error('numivo: could not list the data to save:', error);
+        return false;
+    }
+    if (files.length === 0) return true;
+    let transaction;
+    try {
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    } catch (error) {
+        console.error('numivo: could not start saving to IndexedDB:', error);
+        return false;
+    }
+    const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    for (const [path, time] of files) {
+        IDBFS.loadLocalEntry(path, (error, entry) => {
+            if (error) return;
+            IDBFS.storeRemoteEntry(store, path, entry, () => {});
+            written.set(path, time);
+        });
+    }
+    transaction.onerror = () => {
+        console.error('numivo: could not save to IndexedDB:', transaction.error);
+        for (const [path] of files) written.delete(path);
+    };
+    return true;
+}
+
+// Writes what changed in /data to IndexedDB at once, then has FS.syncfs bring IndexedDB level with
+// /data; a call while FS.syncfs runs makes one more pass after it.
 function persist() {
     if (!dataMounted || !window.Module || !Module.FS) return;
+    writeChangedNow();
     if (syncing) {
         syncAgain = true;
         return;
@@ -183,6 +243,12 @@ function mountData() {
                 showNotice('Your saved progress could not be read; this game will not be kept.');
             } else {
                 dataMounted = true;
+                // What was just read back from IndexedDB is there already.
+                try {
+                    changedFiles(FS, DATA_DIR, []).forEach(([path, time]) => written.set(path, time));
+                } catch (e) {
+                    // nothing read: everything counts as new
+                }
             }
             Module.removeRunDependency('numivo-data');
         });
