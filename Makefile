@@ -116,7 +116,7 @@ web:
 	$(WEB_ENV) cmake --build build/web/game -j $(WEB_JOBS)
 	@bash scripts/web/sizes.sh build/web/out
 
-web-serve:
+web-serve: web
 	node tests/web/serve.mjs build/web/out $(WEB_PORT)
 
 format:

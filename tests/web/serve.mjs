@@ -1,6 +1,9 @@
 // A static server for the browser version of the game, on 127.0.0.1 only. It serves one folder
 // and nothing outside it, with the content types the browser insists on (application/wasm for
-// WebAssembly's streaming compile) and no caching, so a rebuilt game is what the next load gets.
+// WebAssembly's streaming compile). Files are cached by the browser but asked after at every load
+// (an ETag of size and time, answered 304 while unchanged): a rebuilt game is what the next load
+// gets, and an unchanged one is neither downloaded nor compiled again (the browser keeps the
+// compiled WebAssembly beside its cached file).
 //   node tests/web/serve.mjs FOLDER [PORT]      (PORT 0 or missing: 8080)
 // The browser test imports serveFolder() and listens on a free port of its own.
 import http from 'node:http';
@@ -45,11 +48,20 @@ export function serveFolder(folder, port = 0, onRequest = () => {}) {
       res.end('not found\n');
       return;
     }
+    const stat = fs.statSync(real);
+    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    const headers = { 'Cache-Control': 'no-cache', ETag: tag };
+    if (req.headers['if-none-match'] === tag) {
+      onRequest(req, 304);
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
     onRequest(req, 200);
     res.writeHead(200, {
+      ...headers,
       'Content-Type': kTypes[path.extname(real)] ?? 'application/octet-stream',
-      'Content-Length': fs.statSync(real).size,
-      'Cache-Control': 'no-store',
+      'Content-Length': stat.size,
     });
     if (req.method === 'HEAD') res.end();
     else fs.createReadStream(real).pipe(res);

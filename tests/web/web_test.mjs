@@ -175,12 +175,12 @@ async function main() {
   try {
     // A first visit: the tutorial's board waits for its one shot.
     let page = await openGame(browser, url, problems);
-    figures.firstVisit = await page.evaluate(() => ({ ...window.numivoTimes }));
+    figures.firstVisit = await page.evaluate(() => ({ ...window.numivoPageTimes, ...window.numivoTimes }));
     let d = await waitFor(page, 'the tutorial waits for its shot', (d) => d.state === 'FIRSTSHOOT' && d.tutorial);
     figures.firstVisit.tutorialReady = await page.evaluate(() => performance.now());
     await page.screenshot({ path: shot('01-first-visit-tutorial.png') });
     check(cellsOf(d)[31] === 0, `the tutorial's board has a 2 in cell 31: ${JSON.stringify(cellsOf(d))}`);
-    say(`first visit: first picture at ${figures.firstVisit.firstPicture.toFixed(0)} ms, the tutorial ready at ${figures.firstVisit.tutorialReady.toFixed(0)} ms`);
+    say(`first visit: the game's runtime ready at ${figures.firstVisit.runtimeReady?.toFixed(0)} ms, first picture at ${figures.firstVisit.firstPicture.toFixed(0)} ms, the tutorial ready at ${figures.firstVisit.tutorialReady.toFixed(0)} ms`);
 
     // The tutorial's shot, dragged with the mouse into the marked cell beside the 2: the two merge.
     await shoot(page, 100, { shot: shot('02-tutorial-aiming.png') });
@@ -216,10 +216,10 @@ async function main() {
     // The next visit opens on the title: the tutorial is behind this player.
     page = await openGame(browser, url, problems);
     await page.waitForFunction(() => window.numivoTimes.titleShown > 0, { timeout: 30000 });
-    figures.nextVisit = await page.evaluate(() => ({ ...window.numivoTimes }));
+    figures.nextVisit = await page.evaluate(() => ({ ...window.numivoPageTimes, ...window.numivoTimes }));
     d = await waitFor(page, 'the title on the next visit', (d) => d.active.includes('TitleUI'));
     await page.screenshot({ path: shot('05-next-visit-title.png') });
-    say(`next visit: first picture at ${figures.nextVisit.firstPicture.toFixed(0)} ms, the title at ${figures.nextVisit.titleShown.toFixed(0)} ms`);
+    say(`next visit: the runtime ready at ${figures.nextVisit.runtimeReady?.toFixed(0)} ms, first picture at ${figures.nextVisit.firstPicture.toFixed(0)} ms, the title at ${figures.nextVisit.titleShown.toFixed(0)} ms`);
 
     // Play: the game as the closed tab left it (after the title's advertisement, if one comes).
     await click(page, 'TitleUI/Play');
