@@ -43,6 +43,7 @@
 #include "platform/frame_pacer.h"
 #include "platform/frame_stats.h"
 #include "platform/input.h"
+#include "platform/input_sdl.h"
 #include "platform/log.h"
 #include "platform/os.h"
 #include "platform/prefs.h"
@@ -61,30 +62,6 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kLongestFrame = 0.1;
 // How long the loop sleeps at most while the game is in the background.
 constexpr int kBackgroundWakeMs = 250;
-
-Key KeyFromSdl(const SDL_Keysym& k) {
-    if (k.sym == SDLK_AC_BACK || k.sym == SDLK_ESCAPE) return Key::Escape;
-    if (k.sym >= SDLK_a && k.sym <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k.sym - SDLK_a));
-    if (k.sym >= SDLK_0 && k.sym <= SDLK_9)
-        return static_cast<Key>(static_cast<int>(Key::Num0) + (k.sym - SDLK_0));
-    switch (k.sym) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-            return Key::Shift;
-        case SDLK_F1: return Key::F1;
-        case SDLK_F12: return Key::F12;
-        default: return Key::Unknown;
-    }
-}
 
 Key KeyFromPadButton(Uint8 button) {
     switch (button) {
@@ -349,19 +326,14 @@ private:
                     }
                     break;
                 case SDL_KEYDOWN:
-                    if (ev.key.repeat) break;
                     if (ev.key.keysym.sym == SDLK_F11) {
-                        ToggleFullscreen();
+                        if (!ev.key.repeat) ToggleFullscreen();
                         break;
                     }
-                    if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) in.QueueKeyDown(k);
+                    QueueSdlKey(in, ev.key);
                     break;
                 case SDL_KEYUP:
-                    if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) {
-                        // Both shift keys are one to the game: it is let go when the last is.
-                        if (k == Key::Shift && (ev.key.keysym.mod & KMOD_SHIFT)) break;
-                        in.QueueKeyUp(k);
-                    }
+                    QueueSdlKey(in, ev.key);
                     break;
                 case SDL_CONTROLLERDEVICEADDED:
                     if (!pad_) OpenPad(ev.cdevice.which);

@@ -40,6 +40,7 @@
 #include "launcher/shooter.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/input_sdl.h"
 #include "platform/log.h"
 #include "platform/os.h"
 #include "platform/prefs.h"
@@ -61,38 +62,6 @@ constexpr const char* kPictureCache = "/data/cache/pictures";
 // long, so the board never jumps ahead by seconds at once.
 constexpr double kLongestFrame = 0.1;
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-Key KeyFromSdl(const SDL_Keysym& k) {
-    if (k.sym == SDLK_AC_BACK || k.sym == SDLK_ESCAPE) return Key::Escape;
-    if (k.sym >= SDLK_a && k.sym <= SDLK_z)
-        return static_cast<Key>(static_cast<int>(Key::A) + (k.sym - SDLK_a));
-    if (k.sym >= SDLK_0 && k.sym <= SDLK_9)
-        return static_cast<Key>(static_cast<int>(Key::Num0) + (k.sym - SDLK_0));
-    switch (k.sym) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Return;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-            return Key::Shift;
-        default:
-            return Key::Unknown;
-    }
-}
 
 // After every write the store commits: the page writes /data back to IndexedDB (coalescing the
 // calls that come while it writes). Nothing when the page has no such function.
@@ -357,15 +326,8 @@ private:
                     in.QueuePointerUp(FingerToView(ev.tfinger.x, ev.tfinger.y));
                     break;
                 case SDL_KEYDOWN:
-                    if (ev.key.repeat) break;
-                    if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) in.QueueKeyDown(k);
-                    break;
                 case SDL_KEYUP:
-                    if (Key k = KeyFromSdl(ev.key.keysym); k != Key::Unknown) {
-                        // Both shift keys are one to the game: it is let go when the last is.
-                        if (k == Key::Shift && (ev.key.keysym.mod & KMOD_SHIFT)) break;
-                        in.QueueKeyUp(k);
-                    }
+                    QueueSdlKey(in, ev.key);
                     break;
                 default:
                     break;

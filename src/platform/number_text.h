@@ -10,6 +10,7 @@
 #pragma once
 
 #include <charconv>
+#include <type_traits>
 #include <version>
 
 namespace numivo {
@@ -34,15 +35,11 @@ inline constexpr bool kLibraryFloatChars = true;
 inline constexpr bool kLibraryFloatChars = false;
 #endif
 
-inline std::to_chars_result FloatToChars(char* first, char* last, float v) {
-#if defined(__cpp_lib_to_chars)
-    return std::to_chars(first, last, v);
-#else
-    return number_text_c::ToChars(first, last, v);
-#endif
-}
-
-inline std::to_chars_result FloatToChars(char* first, char* last, double v) {
+// For a float or a double.
+template <class T>
+requires std::is_same_v<T, float> || std::is_same_v<T, double> std::to_chars_result FloatToChars(char* first,
+                                                                                                 char* last,
+                                                                                                 T v) {
 #if defined(__cpp_lib_to_chars)
     return std::to_chars(first, last, v);
 #else

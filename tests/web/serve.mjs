@@ -38,17 +38,18 @@ export function serveFolder(folder, port = 0, onRequest = () => {}) {
     }
     // Only files inside the folder, and only what is really there (no links out of it).
     let real = null;
+    let stat = null;
     try {
       if (file) real = fs.realpathSync(file);
+      if (real) stat = fs.statSync(real);
     } catch {}
     const inside = real && (real === root || real.startsWith(root + path.sep));
-    if (!inside || !fs.statSync(real).isFile() || (req.method !== 'GET' && req.method !== 'HEAD')) {
+    if (!inside || !stat?.isFile() || (req.method !== 'GET' && req.method !== 'HEAD')) {
       onRequest(req, 404);
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('not found\n');
       return;
     }
-    const stat = fs.statSync(real);
     const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
     const headers = { 'Cache-Control': 'no-cache', ETag: tag };
     if (req.headers['if-none-match'] === tag) {
